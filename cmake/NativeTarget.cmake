@@ -1,0 +1,16 @@
+# Native Linux build of the threading libraries, run under the sanitizers.
+set(SANITIZE "" CACHE STRING "Sanitizers to build with: thread, or address,undefined")
+if(SANITIZE)
+  add_compile_options(-fsanitize=${SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all -g -O1)
+  add_link_options(-fsanitize=${SANITIZE})
+endif()
+
+find_package(Boost 1.74 REQUIRED COMPONENTS thread)
+find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
+
+add_library(deps_boost_thread INTERFACE)
+target_link_libraries(deps_boost_thread INTERFACE Boost::thread Threads::Threads)
+
+add_library(deps_gtest INTERFACE)
+target_link_libraries(deps_gtest INTERFACE GTest::gmock GTest::gtest_main)

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Native builds of the threading libraries under ThreadSanitizer and under
+# AddressSanitizer with UndefinedBehaviorSanitizer; any report fails the run.
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
+export ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 exitcode=66"
+export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 exitcode=66"
+supp="$source_dir/tests/active_objects/tsan.supp"
+[ -f "$supp" ] && TSAN_OPTIONS="$TSAN_OPTIONS suppressions=$supp"
+
+status=0
+for variant in "tsan thread" "asan address,undefined"; do
+  set -- $variant
+  dir="$source_dir/build/native-$1"
+  cmake -S "$source_dir" -B "$dir" -G Ninja -DSANITIZE="$2" >/dev/null
+  cmake --build "$dir" >&2
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" || status=1
+done
+exit $status
