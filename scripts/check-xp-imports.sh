@@ -29,6 +29,7 @@ denied=(
   '^KERNEL32\.DLL!.*Threadpool'
   '^ADVAPI32\.DLL!(RegGetValue|RegDeleteTree|RegSetKeyValue|RegCopyTree)[AW]?$'
   '^WS2_32\.DLL!(inet_pton|inet_ntop|InetPton[AW]?|InetNtop[AW]?|WSAPoll|GetAddrInfoEx[AW]?|FreeAddrInfoEx[AW]?|SetAddrInfoEx[AW]?)$'
+  '^MSVCRT\.DLL!.*_s$'
   '^IPHLPAPI\.DLL!(if_nametoindex|if_indextoname|GetIfEntry2|GetIfTable2|ConvertInterface.*|Notify.*Change)$'
 )
 pattern=$(IFS='|'; echo "${denied[*]}")

@@ -120,8 +120,11 @@ TEST_F(Exports, CopySidToRegNeedsTheKeyAndWritesTheSessionUsersSid) {
   ASSERT_FALSE(sid.empty());
   std::vector<wchar_t> data(256);
   DWORD type = 0, bytes = static_cast<DWORD>(data.size() * 2);
-  ASSERT_EQ(ERROR_SUCCESS, ::RegGetValueW(HKEY_LOCAL_MACHINE, SidKey::Path(), L"sid", RRF_RT_ANY,
-                                          &type, data.data(), &bytes));
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, SidKey::Path(), 0, KEY_READ, &key));
+  ASSERT_EQ(ERROR_SUCCESS, ::RegQueryValueExW(key, L"sid", nullptr, &type,
+                                              reinterpret_cast<BYTE*>(data.data()), &bytes));
+  ::RegCloseKey(key);
   EXPECT_EQ(static_cast<DWORD>(REG_SZ), type);
   EXPECT_EQ((sid.size() + 1) * 2, bytes);
   EXPECT_EQ(sid, std::wstring(data.data()));
