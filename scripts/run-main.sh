@@ -6,7 +6,8 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
 bash "$source_dir/scripts/install-packages.sh"
 export SOURCE_DIR=$source_dir
-export BUILD_DIR=$(bash "$source_dir/scripts/build.sh" | tail -n1)
+BUILD_DIR=$(bash "$source_dir/scripts/build.sh" | tail -n1)
+export BUILD_DIR
 
 source "$source_dir/scripts/test-env.sh"
 test_env_start

@@ -15,6 +15,6 @@ for variant in "tsan thread" "asan address,undefined"; do
   dir="$source_dir/build/native-$1"
   cmake -S "$source_dir" -B "$dir" -G Ninja -DSANITIZE="$2" >/dev/null
   cmake --build "$dir" >&2
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" || status=1
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$(nproc)" || status=1
 done
 exit $status

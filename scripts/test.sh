@@ -7,13 +7,14 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
 bash "$source_dir/scripts/install-packages.sh"
 export SOURCE_DIR=$source_dir
-export BUILD_DIR=$(bash "$source_dir/scripts/build.sh" | tail -n1)
+BUILD_DIR=$(bash "$source_dir/scripts/build.sh" | tail -n1)
+export BUILD_DIR
 
 status=0
 (
   source "$source_dir/scripts/test-env.sh"
   test_env_start
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j "$(nproc)" "$@"
 ) || status=1
 
 if [ -z "${SKIP_NATIVE:-}" ]; then
