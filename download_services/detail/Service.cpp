@@ -1,0 +1,326 @@
+#include "download_services/detail/Service.h"
+
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "download_services/DataChunk.h"
+#include "download_services/detail/ReplyHeaders.h"
+#include "download_services/detail/StatusFromCurlCode.h"
+
+namespace hftp {
+namespace detail {
+
+namespace {
+
+// libcurl keeps only a pointer to a POST body, and an empty one still needs one.
+const char kEmptyBody[] = "";
+
+std::int64_t CheckedFirst(std::int64_t first, std::int64_t last) {
+  if (first >= 0 && last >= 0 && first > last) throw std::invalid_argument("reversed byte range");
+  return first;
+}
+
+}  // namespace
+
+Service::Service(const std::string& url, boost::shared_ptr<IObserver> observer,
+                 const ProxyInfo& proxy, const std::string& user, const std::string& password,
+                 std::int64_t first, std::int64_t last)
+    : observer_(std::move(observer)),
+      proxy_(proxy),
+      url_(url),
+      user_(user),
+      password_(password),
+      rangeFrom_(CheckedFirst(first, last)),
+      rangeTo_(last) {}
+
+Service::Service(const std::string& url, boost::shared_ptr<IObserver> observer,
+                 const ProxyInfo& proxy, const std::string& user, const std::string& password,
+                 const HeaderLines& headerLines)
+    : Service(url, std::move(observer), proxy, user, password, -1, -1) {
+  for (const std::string& line : headerLines) {
+    curl_slist* head = headers_.release();
+    curl_slist* list = curl_slist_append(head, line.c_str());
+    headers_.reset(list ? list : head);
+  }
+  SetupCurl();
+}
+
+Service::Service(const std::string& url, std::int64_t first, std::int64_t last,
+                 boost::shared_ptr<IObserver> observer, const ProxyInfo& proxy,
+                 const std::string& user, const std::string& password)
+    : Service(url, std::move(observer), proxy, user, password, first, last) {
+  sizeOnly_ = first == 0 && last == 0;
+  ranged_ = !sizeOnly_ && (first >= 0 || last >= 0);
+  if (ranged_ && first >= 0 && last >= 0) {
+    requestedLength_ = last - first + 1;
+  } else if (ranged_ && first < 0) {
+    requestedLength_ = last;  // the last bytes of the resource
+  }
+  SetupCurl();
+}
+
+Service::Service(const std::string& url, const std::string& body,
+                 boost::shared_ptr<IObserver> observer, const ProxyInfo& proxy,
+                 const std::string& user, const std::string& password)
+    : Service(url, std::move(observer), proxy, user, password, -1, -1) {
+  body_.assign(body.begin(), body.end());
+  post_ = true;
+  SetupCurl();
+}
+
+Service::Service(const std::string& url, const Bytes& body, boost::shared_ptr<IObserver> observer,
+                 const ProxyInfo& proxy, const std::string& user, const std::string& password)
+    : Service(url, std::move(observer), proxy, user, password, -1, -1) {
+  body_ = body;
+  post_ = true;
+  SetupCurl();
+}
+
+Service::~Service() {
+  stopped_ = true;
+  if (!ended_) {
+    try {
+      NotifyEnd(Cancelled);
+    } catch (...) {
+      // The observer's failure has nowhere to go from here.
+    }
+  }
+  headers_.reset();
+  curl_.reset();
+}
+
+void Service::SetupCurl() {
+  curl_.reset(curl_easy_init());
+  CURL* curl = curl_.get();
+  if (!curl) return;
+  if (!user_.empty()) userPassword_ = password_.empty() ? user_ : user_ + ":" + password_;
+
+  // Results are ignored: an option that this libcurl build lacks changes nothing we rely on.
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(this));
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Service::WriteCallback);
+  curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
+  curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
+  if (!proxy_.proxySwitch.empty()) {
+    // An empty address turns every proxy off, the environment's too.
+    curl_easy_setopt(curl, CURLOPT_PROXY, proxy_.proxyAddress.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(proxy_.proxyType));
+    // Even empty credentials would send a Proxy-Authorization header.
+    if (!proxy_.proxyUserPassword.empty()) {
+      curl_easy_setopt(curl, CURLOPT_PROXYUSERPWD, proxy_.proxyUserPassword.c_str());
+    }
+  }
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
+  curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_UNRESTRICTED_AUTH, 0L);
+  curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
+  // Empty credentials would still send "Authorization: Basic Og==".
+  if (!userPassword_.empty()) curl_easy_setopt(curl, CURLOPT_USERPWD, userPassword_.c_str());
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 0L);
+  curl_easy_setopt(curl, CURLOPT_REFERER, static_cast<char*>(nullptr));
+  curl_easy_setopt(curl, CURLOPT_AUTOREFERER, 0L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(curl, CURLOPT_CRLF, 0L);
+  curl_easy_setopt(curl, CURLOPT_QUOTE, static_cast<curl_slist*>(nullptr));
+  curl_easy_setopt(curl, CURLOPT_POSTQUOTE, static_cast<curl_slist*>(nullptr));
+  curl_easy_setopt(curl, CURLOPT_PREQUOTE, static_cast<curl_slist*>(nullptr));
+  curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_DEFAULT));
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_TIMECONDITION, static_cast<long>(CURL_TIMECOND_NONE));
+  curl_easy_setopt(curl, CURLOPT_TIMEVALUE, 0L);
+  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, static_cast<char*>(nullptr));
+  curl_easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 0L);
+  curl_easy_setopt(curl, CURLOPT_INTERFACE, static_cast<char*>(nullptr));
+  curl_easy_setopt(curl, CURLOPT_KRBLEVEL, static_cast<char*>(nullptr));
+  curl_easy_setopt(curl, CURLOPT_TELNETOPTIONS, static_cast<curl_slist*>(nullptr));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 0L);
+  // Every encoding libcurl can decode; without zlib that is "identity" alone.
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(curl, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_WHATEVER));
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Service::HeaderCallback);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(this));
+  curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 10L);
+  SetRange();
+  // Every data notification fits in one such buffer.
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 4096L);
+  if (post_) {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    const void* body = body_.empty() ? static_cast<const void*>(kEmptyBody) : body_.data();
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body_.size()));
+  }
+  if (headers_) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers_.get());
+}
+
+void Service::SetRange() {
+  if (rangeFrom_ >= 0 || rangeTo_ >= 0) {
+    rangeText_ = (rangeFrom_ >= 0 ? std::to_string(rangeFrom_) : std::string()) + "-" +
+                 (rangeTo_ >= 0 ? std::to_string(rangeTo_) : std::string());
+  }
+  if (!sizeOnly_ && !rangeText_.empty()) {
+    curl_easy_setopt(curl_.get(), CURLOPT_RANGE, rangeText_.c_str());
+  }
+}
+
+void Service::Perform() {
+  // Without a handle libcurl is not asked; its answer would be the same.
+  OnDone(curl_ ? curl_easy_perform(curl_.get()) : CURLE_BAD_FUNCTION_ARGUMENT);
+}
+
+void Service::OnDone(CURLcode code) {
+  stopped_ = true;
+  if (ended_) return;
+  TransferStatus status = StatusFromCurlCode(code);
+  // The write callback ends a range that arrived in full with a short write.
+  if (code == CURLE_WRITE_ERROR && rangeCut_) status = Completed;
+  if (status == WriteAborted) {
+    ended_ = true;
+    return;
+  }
+  NotifyEnd(status);
+}
+
+CURL* Service::GetCurl() { return curl_.get(); }
+
+std::size_t Service::WriteCallback(char* data, std::size_t size, std::size_t count, void* self) {
+  return static_cast<Service*>(self)->OnData(data, size * count);
+}
+
+std::size_t Service::HeaderCallback(char* line, std::size_t size, std::size_t count, void* self) {
+  return static_cast<Service*>(self)->OnHeader(line, size * count);
+}
+
+std::size_t Service::OnData(const char* data, std::size_t bytes) {
+  if (stopped_ || bytes == 0 || !observer_) return bytes;
+  std::uint32_t speed = 0;
+  try {
+    speed = observer_->GetMaxReceiveSpeed();
+  } catch (...) {
+    stopped_ = ended_ = true;
+    return 0;
+  }
+  curl_easy_setopt(curl_.get(), CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(speed));
+
+  std::size_t pass = bytes;
+  if (partial_) {
+    const std::int64_t remaining = expected_ > delivered_ ? expected_ - delivered_ : 0;
+    if (static_cast<std::int64_t>(pass) > remaining) pass = static_cast<std::size_t>(remaining);
+    if (pass == 0) {
+      rangeCut_ = stopped_ = true;
+      return 0;
+    }
+  } else if (ranged_ && replyCode_ / 100 != 2) {
+    // Not the reply to the range; never pass it on as one.
+    EndFromCallback(TransferFailed);
+    return 0;
+  }
+  if (!sizeOnly_) {
+    bool more = false;
+    try {
+      const DataChunk chunk(data, static_cast<std::uint32_t>(pass), Data, totalSize_);
+      more = observer_->Notify(&chunk, &chunk);
+    } catch (...) {
+      more = false;
+    }
+    if (!more) {
+      stopped_ = ended_ = true;
+      return 0;
+    }
+  }
+  if (partial_) delivered_ += static_cast<std::int64_t>(pass);
+  if (pass < bytes) rangeCut_ = stopped_ = true;
+  return pass;
+}
+
+std::size_t Service::OnHeader(const char* text, std::size_t bytes) {
+  if (stopped_) return bytes;
+  const std::string_view line(text, bytes);
+  if (IsStatusLine(line)) {
+    // A new reply: an interim one, a redirect, or the final one.
+    replyCode_ = StatusCode(line);
+    totalSize_ = 0;
+    partial_ = false;
+    expected_ = requestedLength_;
+    if (replyCode_ >= 400) {
+      EndFromCallback(replyCode_ == 404 ? NotFound : HttpError);
+      return 0;
+    }
+    if (ranged_ && replyCode_ / 100 == 2 && replyCode_ != 206 && !WholeBodyIsRange()) {
+      EndFromCallback(TransferFailed);
+      return 0;
+    }
+    partial_ = ranged_ && replyCode_ == 206;
+    return bytes;
+  }
+  if (IsConnectionCLOSE(line)) {
+    stopped_ = true;
+    return bytes;
+  }
+  // Sizes of interim and redirect replies are not the resource's.
+  if (replyCode_ / 100 == 1 || replyCode_ / 100 == 3) return bytes;
+
+  if (partial_) {
+    ContentRange range;
+    if (ReadContentRange(line, range)) {
+      if (!AcceptContentRange(range)) {
+        EndFromCallback(TransferFailed);
+        return 0;
+      }
+    } else if (IsEndOfHeaders(line) && expected_ < 0) {
+      // An open range whose reply does not say where it ends.
+      EndFromCallback(TransferFailed);
+      return 0;
+    }
+    return bytes;
+  }
+  std::int64_t length = 0;
+  if (ReadContentLength(line, length)) {
+    totalSize_ = length;
+    if (sizeOnly_) {
+      EndFromCallback(SizeKnown);
+      return 0;
+    }
+  }
+  return bytes;
+}
+
+bool Service::WholeBodyIsRange() const { return rangeFrom_ == 0 && rangeTo_ < 0; }
+
+bool Service::AcceptContentRange(const ContentRange& range) {
+  totalSize_ = range.total;
+  if (!range.hasBytes) return false;
+  std::int64_t first = range.first;
+  if (rangeFrom_ >= 0) {
+    first = rangeFrom_;
+  } else if (range.total > 0) {
+    first = range.total > rangeTo_ ? range.total - rangeTo_ : 0;
+  }
+  if (range.first != first) return false;
+  expected_ = range.last - range.first + 1;
+  if (requestedLength_ >= 0 && requestedLength_ < expected_) expected_ = requestedLength_;
+  return true;
+}
+
+void Service::EndFromCallback(TransferStatus status) {
+  stopped_ = true;
+  if (ended_) return;
+  try {
+    NotifyEnd(status);
+  } catch (...) {
+    // Must not unwind through libcurl.
+  }
+}
+
+void Service::NotifyEnd(TransferStatus status) {
+  ended_ = true;
+  if (!observer_) return;
+  const DataChunk chunk(nullptr, 0, status, totalSize_);
+  observer_->Notify(&chunk, &chunk);
+}
+
+}  // namespace detail
+}  // namespace hftp

@@ -1,0 +1,104 @@
+// How a GET ends for each behaviour of the server: the final status, the
+// bytes passed on, the total size and the block sizes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "download_services/ProxyInfo.h"
+#include "download_services/detail/Service.h"
+#include "support/HttpTestServer.h"
+#include "RecordingObserver.h"
+
+namespace {
+
+using namespace hftp;
+
+const std::int64_t kAny = -1;
+
+struct ReplyCase {
+  const char* name;
+  std::string pathAndQuery;  // "" for a port where nothing listens
+  TransferStatus end;
+  std::int64_t bytes;  // body bytes passed on, from offset 0
+  std::int64_t total;  // total size at the end, or kAny
+};
+
+std::ostream& operator<<(std::ostream& out, const ReplyCase& c) { return out << c.name; }
+
+const ReplyCase kReplyCases[] = {
+    {"Sized", "/data?n=100000", Completed, 100000, 100000},
+    {"Chunked", "/data?n=50000&chunked=7000", Completed, 50000, 0},
+    {"ChunkedInOneByteChunks", "/data?n=300&chunked=1", Completed, 300, 0},
+    {"Empty", "/data?n=0", Completed, 0, 0},
+    {"WithoutContentLength", "/data?n=9000&length=none", Completed, 9000, 0},
+    {"LowerCaseHeaderNames", "/data?n=9000&lower=1", Completed, 9000, 9000},
+    {"NotFound", "/data?status=404", NotFound, 0, 0},
+    {"NotFoundWithoutReason", "/data?status=404&reason=", NotFound, 0, 0},
+    {"Unauthorized", "/data?status=401", HttpError, 0, 0},
+    {"Forbidden", "/data?status=403", HttpError, 0, 0},
+    {"RangeNotSatisfiable", "/data?status=416", HttpError, 0, 0},
+    {"ServerError", "/data?status=500", HttpError, 0, 0},
+    {"ThreeRedirects", "/redirect?hops=3&n=5000", Completed, 5000, 5000},
+    // The 3xx pages' lengths are not the resource's size.
+    {"RedirectToUnsizedReply", "/redirect?hops=2&page=300&n=5000&chunked=1000", Completed, 5000, 0},
+    {"RedirectToNotFound", "/redirect?hops=1&status=404", NotFound, 0, 0},
+    {"ElevenRedirects", "/redirect?hops=11", TransferFailed, 0, kAny},
+    {"ShortBody", "/data?n=5000&length=8000", TransferFailed, 5000, 8000},
+    {"TruncatedChunked", "/data?n=5000&chunked=1000&cut=2500", TransferFailed, 2500, 0},
+    {"ConnectionRefused", "", ConnectionFailed, 0, 0},
+    {"ClosedWithoutReply", "/raw", HttpError, 0, 0},
+    {"NoStatusLine", "/raw?bytes=just%20text%0D%0A", BadUrl, 0, 0},
+    {"ForcedGzip", "/data?n=1000&gzip=1", HttpError, 0, kAny},
+    // "Connection: CLOSE" in this case drops the rest of the reply.
+    {"ConnectionUpperCaseClose", "/data?n=3000&close=CLOSE", Completed, 0, 0},
+    {"ConnectionClose", "/data?n=3000&close=close", Completed, 3000, 3000},
+    {"CloseWordsInsideAnotherHeader", "/data?n=3000&hdr=X-Note:%20Connection:%20CLOSE", Completed,
+     3000, 3000},
+    // Header values that hold a status line or a size header name.
+    {"MisleadingHeaders",
+     "/data?n=3000&chunked=1000&hdr=X-Note:%20HTTP/1.1%20404%20Not%20Found"
+     "&hdr=X-Old-Content-Length:%2077",
+     Completed, 3000, 0},
+};
+
+class ServiceReply : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(ServiceReply, EndsWithItsStatusAndPassesTheBodyOn) {
+  const ReplyCase& c = GetParam();
+  const std::string tag = HttpTestServer::NewTag();
+  const std::string url =
+      c.pathAndQuery.empty()
+          ? "http://127.0.0.1:" + std::to_string(HttpTestServer::UnusedLoopbackPort()) + "/data"
+          : HttpTestServer::Url(c.pathAndQuery, tag);
+  auto observer = NewObserver();
+  {
+    detail::Service service(url, observer, ProxyInfo(), "", "");
+    service.Perform();
+  }
+  EXPECT_TRUE(observer->WellFormed());
+  EXPECT_EQ(observer->Ends(), std::vector<TransferStatus>{c.end});
+  EXPECT_EQ(static_cast<std::int64_t>(observer->body.size()), c.bytes);
+  EXPECT_TRUE(HttpTestServer::IsPattern(observer->body, 0));
+  if (c.total != kAny) {
+    EXPECT_EQ(observer->LastTotal(), c.total);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ServiceReply, ::testing::ValuesIn(kReplyCases),
+                         [](const ::testing::TestParamInfo<ReplyCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(ServiceReplyBlocks, DataBlocksCarryTheTotalSizeOfTheReply) {
+  auto observer = NewObserver();
+  {
+    detail::Service service(HttpTestServer::Url("/data?n=20000", HttpTestServer::NewTag()),
+                            observer, ProxyInfo(), "", "");
+    service.Perform();
+  }
+  ASSERT_GT(observer->notes.size(), 2u);
+  for (const Notification& note : observer->notes) EXPECT_EQ(note.totalSize, 20000);
+}
+
+}  // namespace
