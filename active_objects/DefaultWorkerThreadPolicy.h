@@ -1,0 +1,15 @@
+#ifndef AOTL_DEFAULTWORKERTHREADPOLICY_H
+#define AOTL_DEFAULTWORKERTHREADPOLICY_H
+
+// The worker-thread policy the thread policies hand to their workers. Each
+// worker builds one with itself and destroys it with itself; this one does
+// nothing.
+
+namespace AOTL {
+
+struct DefaultWorkerThreadPolicy {
+};
+
+} // namespace AOTL
+
+#endif

@@ -1,0 +1,74 @@
+#ifndef AOTL_SHAREDTHREAD_H
+#define AOTL_SHAREDTHREAD_H
+
+// Thread policy putting every active object of one instance on one
+// process-wide worker.
+//
+// The first GetWorker builds the worker and publishes it atomically; threads
+// racing to it all receive the same one. Each policy object keeps the worker
+// it attached to and counts as one of its users until it goes, so its jobs
+// stay in one first-in-first-out order with those of every other object.
+// DestroyWorker unpublishes the worker and returns at once: the worker ends,
+// and its thread is joined, when the last of its users lets it go, which is
+// at once when it has none. The next GetWorker then builds a new one;
+// releases and IsWorkerThread never do.
+
+#include "active_objects/ActiveJob.h"
+#include "active_objects/DefaultWorkerThreadPolicy.h"
+#include "active_objects/WorkerThread.h"
+
+#include <boost/make_shared.hpp>
+#include <boost/noncopyable.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <exception>
+
+namespace AOTL {
+
+template <class T, class E = std::exception, class P = DefaultWorkerThreadPolicy>
+class SharedThread : private boost::noncopyable {
+public:
+    typedef detail::ActiveJob<E> Job;
+    typedef detail::WorkerThread<T, Job, P> Worker;
+
+    SharedThread() : worker_(GetWorker()) { worker_->AddRef(); }
+    ~SharedThread() { worker_->Release(); }
+
+    void Post(const Job& job) { worker_->Post(job); }
+    bool IsWorkerThread() const { return worker_->IsWorkerThread(); }
+
+    // The published worker, built on first use.
+    static boost::shared_ptr<Worker> GetWorker()
+    {
+        boost::shared_ptr<Worker>* published = Published();
+        boost::shared_ptr<Worker> current = boost::atomic_load(published);
+        if (current)
+            return current;
+
+        boost::shared_ptr<Worker> fresh = boost::make_shared<Worker>();
+        if (boost::atomic_compare_exchange(published, &current, fresh))
+            return fresh;
+        // Another thread published first; fresh has no users and ends here.
+        return current;
+    }
+
+    static void DestroyWorker()
+    {
+        boost::atomic_exchange(Published(), boost::shared_ptr<Worker>());
+    }
+
+private:
+    // Never destroyed: a worker still published when the module unloads is
+    // left to the process's end rather than joined under the loader lock.
+    static boost::shared_ptr<Worker>* Published()
+    {
+        static boost::shared_ptr<Worker>* const published = new boost::shared_ptr<Worker>();
+        return published;
+    }
+
+    boost::shared_ptr<Worker> worker_;
+};
+
+} // namespace AOTL
+
+#endif
