@@ -4,7 +4,7 @@
 
 #include "support/ThreadGate.h"
 #include "support/ThreadSerial.h"
-#include "support/Watchdog.h"
+#include "support/DeadlockWatchdog.h"
 
 #include <boost/bind/bind.hpp>
 #include <boost/function.hpp>
@@ -145,7 +145,7 @@ protected:
         done->Wait();
     }
 
-    Watchdog watchdog_;
+    DeadlockWatchdog watchdog_;
 };
 TYPED_TEST_SUITE(ActiveObjectTest, Policies, PolicyNames);
 
@@ -358,7 +358,7 @@ class SharedActiveObject : public ::testing::Test {
 protected:
     typedef AOTL::detail::ActiveObject<Probe, SharedProbeThread> Active;
     void TearDown() override { SharedProbeThread::DestroyWorker(); }
-    Watchdog watchdog_;
+    DeadlockWatchdog watchdog_;
 };
 
 // Runs every job where it is posted, or drops it unrun.
@@ -395,7 +395,7 @@ TEST_F(SharedActiveObject, ObjectMadeInsideAJobOfTheSharedWorkerIsBuiltThereWith
 
 TEST(ActiveObjectDroppedJobs, SynchronousJobsDroppedUnrunEndTheirWaitAsCancelled)
 {
-    Watchdog watchdog;
+    DeadlockWatchdog watchdog;
     typedef AOTL::detail::ActiveObject<Probe, DroppingPolicy> Dropped;
     ProbeLog log;
     DroppingPolicy::dropping = true;

@@ -1,6 +1,6 @@
 #include "active_objects/SyncResult.h"
 
-#include "support/Watchdog.h"
+#include "support/DeadlockWatchdog.h"
 
 #include <boost/function.hpp>
 #include <boost/make_shared.hpp>
@@ -45,7 +45,7 @@ Outcome WaitFor(Record& record, Waiting wait)
 
 TEST(SyncResult, WaitDeliversWhatTheWorkerCompletedWith)
 {
-    Watchdog watchdog;
+    DeadlockWatchdog watchdog;
     int target = 0;
     struct Case {
         const char* name;
@@ -91,7 +91,7 @@ TEST(SyncResult, WaitDeliversWhatTheWorkerCompletedWith)
 
 TEST(SyncResult, CompletionWakesEveryWaiter)
 {
-    Watchdog watchdog;
+    DeadlockWatchdog watchdog;
     int target = 0;
     const boost::shared_ptr<PointerResult> record = boost::make_shared<PointerResult>();
     void* seen[2] = { nullptr, nullptr };
@@ -108,7 +108,7 @@ TEST(SyncResult, CompletionWakesEveryWaiter)
 
 TEST(SyncResult, HandlersBoundToTheRecordKeepItAlive)
 {
-    Watchdog watchdog;
+    DeadlockWatchdog watchdog;
     boost::function<void ()> cancel;
     {
         const boost::shared_ptr<VoidResult> record = boost::make_shared<VoidResult>();

@@ -3,7 +3,7 @@
 
 #include "support/ThreadGate.h"
 #include "support/ThreadSerial.h"
-#include "support/Watchdog.h"
+#include "support/DeadlockWatchdog.h"
 
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
@@ -64,7 +64,7 @@ protected:
         EXPECT_EQ(0, CountingWorkerPolicy::alive) << "a worker outlived its last user";
     }
 
-    Watchdog watchdog_;
+    DeadlockWatchdog watchdog_;
 };
 
 class ThreadPoliciesRaces : public ThreadPolicies {
