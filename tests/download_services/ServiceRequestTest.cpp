@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,8 +166,6 @@ class ServiceProxy : public ::testing::Test {
   std::vector<std::string> saved_;
   std::vector<bool> present_;
 };
-
-constexpr const char* ServiceProxy::kNames[];
 
 struct ProxyCase {
   const char* name;
