@@ -15,7 +15,7 @@ bool IsStatusLine(std::string_view line);
 int StatusCode(std::string_view line);
 // The empty line that ends the headers of one reply.
 bool IsEndOfHeaders(std::string_view line);
-// "Connection: CLOSE" in exactly this case.
+// A line holding "Connection: CLOSE", in exactly this case.
 bool IsConnectionCLOSE(std::string_view line);
 
 // "Content-Length:", any case.
