@@ -55,7 +55,7 @@ const ReplyCase kReplyCases[] = {
     {"ConnectionClose", "/data?n=3000&close=close", Completed, 3000, 3000},
     // Any line holding it counts, also inside another header.
     {"CloseWordsInsideAnotherHeader", "/data?n=3000&hdr=X-Note:%20Connection:%20CLOSE", Completed, 0,
-     0},
+     3000},
     // Header values that hold a status line or a size header name.
     {"MisleadingHeaders",
      "/data?n=3000&chunked=1000&hdr=X-Note:%20HTTP/1.1%20404%20Not%20Found"
