@@ -8,10 +8,11 @@
 // racing to it all receive the same one. Each policy object keeps the worker
 // it attached to and counts as one of its users until it goes, so its jobs
 // stay in one first-in-first-out order with those of every other object.
-// DestroyWorker unpublishes the worker and returns at once: the worker ends,
-// and its thread is joined, when the last of its users lets it go, which is
-// at once when it has none. The next GetWorker then builds a new one;
-// releases and IsWorkerThread never do.
+// DestroyWorker unpublishes the worker. With no users left it ends the
+// worker there and joins its thread; with users it returns at once, and the
+// worker ends when the last of them lets it go (joined, unless that happens
+// on the worker itself). The next GetWorker builds a new worker; releases
+// and IsWorkerThread never do. Either call may race with any other.
 
 #include "active_objects/ActiveJob.h"
 #include "active_objects/DefaultWorkerThreadPolicy.h"
