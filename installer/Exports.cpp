@@ -1,6 +1,7 @@
 // The library's entry and its exports. Every export runs on the installer's
 // thread, returns a whole 32-bit integer and lets no exception out.
 
+#include "installer/ErrorDialog.h"
 #include "installer/RegistryWriter.h"
 #include "installer/SpecialFolders.h"
 #include "installer/WindowTweaks.h"
@@ -53,6 +54,10 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
 
 ARDENTWICK_EXPORT UnderlineText(HWND parent, const char* text) {
   return Guarded([&] { return UnderlineStaticText(parent, text); });
+}
+
+ARDENTWICK_EXPORT ShowErrorWindow() {
+  return Guarded([] { return ShowErrorDialog(); });
 }
 
 ARDENTWICK_EXPORT CopySidToReg() {

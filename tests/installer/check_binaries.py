@@ -8,6 +8,7 @@ import sys
 
 EXPORTS = {
     "UnderlineText": 2,
+    "ShowErrorWindow": 3,
     "CopySidToReg": 4,
     "WiseLocalAppData": 5,
     "WiseUserStartMenu": 6,
