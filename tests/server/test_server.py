@@ -48,6 +48,21 @@ def pattern(start, end):
     return (period * repeats)[first:first + count]
 
 
+class PatternBody:
+    """The pattern from `start`, made piece by piece as it is sent, so that a
+    large body never sits in memory whole."""
+
+    def __init__(self, start, end):
+        self.start, self.end = start, end
+
+    def __len__(self):
+        return self.end - self.start
+
+    def __getitem__(self, piece):
+        first, last, _ = piece.indices(len(self))
+        return pattern(self.start + first, self.start + last)
+
+
 class RequestLog:
     """Requests seen so far, kept in memory for /_log."""
 
@@ -55,6 +70,7 @@ class RequestLog:
         self._lock = threading.Lock()
         self._entries = []  # (tag, text)
         self._numbers = itertools.count(1)
+        self._sent = {}  # tag -> (request arrived, last body byte went out)
 
     def add(self, tag, connection, proxy, request_line, headers, body_length):
         lines = ["request %d" % next(self._numbers),
@@ -65,6 +81,14 @@ class RequestLog:
         lines += ["body %d" % body_length, "end", ""]
         with self._lock:
             self._entries.append((tag, "\n".join(lines)))
+
+    def add_sent(self, tag, arrived, sent):
+        with self._lock:
+            self._sent.setdefault(tag, []).append((arrived, sent))
+
+    def sent(self, tag):
+        with self._lock:
+            return list(self._sent.get(tag, []))
 
     def text(self, tag):
         with self._lock:
@@ -150,11 +174,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return self.rfile.read(length) if length else b""
 
     def dispatch(self):
+        self.arrived = time.time()
         target = urllib.parse.urlsplit(self.path)
         proxy = bool(target.scheme)
         knobs = Knobs(target.query)
         self.request_body = self.read_body()
-        if target.path != "/_log":
+        if target.path not in ("/_log", "/_sent"):
             Handler.log.add(knobs.text("tag", None), self.connection_id, proxy,
                             self.requestline, self.headers.items(), len(self.request_body))
         route = ROUTES.get(target.path, Handler.route_unknown)
@@ -194,7 +219,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             limit = min(limit, knobs.number("stall"))
         started = time.monotonic()
         sent = 0
-        piece = chunk_size or SEND_PIECE
+        piece = chunk_size or knobs.number("piece", SEND_PIECE)
         while sent < limit:
             block = body[sent:min(sent + piece, limit)]
             if chunk_size:
@@ -209,6 +234,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 delay = started + sent / rate - time.monotonic()
                 if delay > 0:
                     time.sleep(delay)
+        Handler.log.add_sent(knobs.text("tag", None), self.arrived, time.time())
         if knobs.has("stall"):
             self.wait_for_peer()
         elif knobs.has("cut"):
@@ -247,9 +273,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if content_range != "omit":
                 headers.append(("Content-Range", content_range))
         end = last + 1 + (knobs.number("extra") if status == 206 else 0)
-        body = pattern(first, end)
+        body = PatternBody(first, end)
         if knobs.text("gzip") == "1":
-            body = gzip.compress(body)
+            body = gzip.compress(body[:])
             headers.append(("Content-Encoding", "gzip"))
         chunk_size = knobs.number("chunked")
         length = knobs.text("length")
@@ -315,6 +341,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
                              ("Content-Type", "text/plain; charset=utf-8")], Knobs(""))
         self.wfile.write(body)
 
+    def route_sent(self, knobs):
+        times = Handler.log.sent(knobs.text("tag", None))
+        body = "".join("%.6f %.6f\n" % pair for pair in times).encode("ascii")
+        self.send_head(200, [("Content-Length", str(len(body))),
+                             ("Content-Type", "text/plain")], Knobs(""))
+        self.wfile.write(body)
+
     def route_unknown(self, knobs):
         body = b"no such route\n"
         self.send_head(404, [("Content-Length", str(len(body)))], Knobs(""))
@@ -327,7 +360,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 # hdr=LINE (repeatable, sent last); close=VALUE ("Connection: VALUE" first);
 # rate=BYTES_PER_S; stall=K; cut=K; gzip=1; range=ignore (200 for a Range);
 # crange=omit or crange=TEXT (Content-Range of a 206); extra=K (K bytes past
-# the range). Every request may carry tag=NAME for the log.
+# the range); piece=K (bytes per write). Every request may carry tag=NAME
+# for the log.
 ROUTES = {
     # The pattern body, honouring a single Range.
     "/data": Handler.route_data,
@@ -342,6 +376,9 @@ ROUTES = {
     "/raw": Handler.route_raw,
     # The log entries of tag=NAME (all entries without a tag).
     "/_log": Handler.route_log,
+    # For each reply of tag=NAME, one line: the wall-clock times (seconds
+    # since 1970) at which its request arrived and its last body byte went out.
+    "/_sent": Handler.route_sent,
 }
 
 
