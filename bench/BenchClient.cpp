@@ -1,0 +1,125 @@
+// bench_client MODE URL PATH: one download for the benchmark.
+//   pooled, loner   a GET through the service factory, written to PATH by a
+//                   bare observer; no window
+//   httpdownload    the HTTPDownload export of the real DLL, progress window
+//                   and all
+// Prints one line of key=value pairs: status, bytes, returned (wall-clock
+// seconds since 1970 when the download call returned) and, for the factory
+// modes, the bursts in which blocks arrived and their mean period: blocks of
+// one pump cycle arrive back to back, cycles are apart.
+
+#include "bench/WallClock.h"
+#include "support/InstallerHost.h"
+#include "tools/Handles.h"
+
+#include "active_objects/SharedThread.h"
+#include "download_services/ServiceFactory.h"
+#include "download_services/detail/ServicesManager.h"
+
+#include <boost/make_shared.hpp>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class NoProxyFactory : public hftp::ServiceFactory {
+ public:
+  hftp::ProxyInfo GetDefaultProxy() override { return hftp::ProxyInfo(); }
+};
+
+// Writes each block as it comes and notes when pump cycles begin.
+class FileObserver : public hftp::IObserver {
+ public:
+  explicit FileObserver(const wchar_t* path)
+      : file_(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                            nullptr)),
+        done_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    ::QueryPerformanceFrequency(&frequency_);
+  }
+
+  bool Notify(const hftp::IDataAccessor* data, const hftp::IDownloadStatus* status) override {
+    if (status->GetStatus() != hftp::Data) {
+      status_ = status->GetStatus();
+      ::SetEvent(done_.Get());
+      return true;
+    }
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    const double seconds = double(now.QuadPart) / frequency_.QuadPart;
+    // A gap of 2 ms or more between blocks starts a new cycle.
+    if (bursts_ == 0 || seconds - lastBlock_ >= 0.002) {
+      if (bursts_ == 0) firstBurst_ = seconds;
+      lastBurst_ = seconds;
+      ++bursts_;
+    }
+    lastBlock_ = seconds;
+    DWORD written = 0;
+    if (!::WriteFile(file_.Get(), data->GetData(), data->GetSize(), &written, nullptr) ||
+        written != data->GetSize())
+      return false;
+    bytes_ += written;
+    return true;
+  }
+
+  void Wait() const { ::WaitForSingleObject(done_.Get(), INFINITE); }
+  int Status() const { return status_; }
+  long long Bytes() const { return bytes_; }
+  long Bursts() const { return bursts_; }
+  double BurstPeriod() const { return bursts_ > 1 ? (lastBurst_ - firstBurst_) / (bursts_ - 1) : 0; }
+  bool FileOpen() const { return file_.IsValid(); }
+
+ private:
+  Tools::FileHandle file_;
+  Tools::ProcessHandle done_;
+  LARGE_INTEGER frequency_;
+  std::atomic<int> status_{-1};
+  long long bytes_ = 0;
+  long bursts_ = 0;
+  double firstBurst_ = 0, lastBurst_ = 0, lastBlock_ = 0;
+};
+
+int FactoryDownload(bool pooled, const std::wstring& url, const std::wstring& path) {
+  auto observer = boost::make_shared<FileObserver>(path.c_str());
+  if (!observer->FileOpen()) return 2;
+  NoProxyFactory factory;
+  {
+    boost::shared_ptr<hftp::IService> service =
+        pooled ? factory.CreatePooledGet(url, observer, nullptr, L"", L"")
+               : factory.CreateLonerGet(url, observer, nullptr, L"", L"", std::vector<std::wstring>());
+    observer->Wait();
+    const double returned = WallClockNow();
+    std::printf("client mode=%s status=%d bytes=%lld bursts=%ld burst_period=%.6f returned=%.6f\n",
+                pooled ? "pooled" : "loner", observer->Status(), observer->Bytes(), observer->Bursts(),
+                observer->BurstPeriod(), returned);
+  }
+  hftp::detail::ServicesManager::DestroyInstance();
+  AOTL::SharedThread<hftp::detail::Service>::DestroyWorker();
+  return observer->Status() == hftp::Completed ? 0 : 1;
+}
+
+int ExportDownload(const std::string& url, const std::string& path) {
+  InstallerHost host;
+  const int result = host.Export<InstallerHost::DownloadExport>("HTTPDownload")(url.c_str(), path.c_str());
+  const double returned = WallClockNow();
+  std::printf("client mode=httpdownload status=%d returned=%.6f\n", result, returned);
+  return result == 1 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: bench_client pooled|loner|httpdownload URL PATH\n");
+    return 2;
+  }
+  const std::string mode = argv[1];
+  const std::string url = argv[2], path = argv[3];
+  if (mode == "httpdownload") return ExportDownload(url, path);
+  const std::wstring wideUrl(url.begin(), url.end()), widePath(path.begin(), path.end());
+  if (mode == "pooled" || mode == "loner") return FactoryDownload(mode == "pooled", wideUrl, widePath);
+  std::fprintf(stderr, "bench_client: unknown mode %s\n", mode.c_str());
+  return 2;
+}

@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""Download benchmark: the library's three ways to download against the curl
+tool, side by side, in one Wine prefix, against the loopback test server.
+
+Run inside the test environment (bench/run.sh sets it up): needs WINEPREFIX,
+WIN_ROOT and ARDENTWICK_TEST_PORT. Runs are interleaved (A B C D A B C D ...)
+after one warm-up round per size; medians and ranges are reported, never a
+pass or fail.
+"""
+import argparse
+import datetime
+import os
+import pathlib
+import statistics
+import subprocess
+import sys
+import urllib.request
+
+MIB = 1 << 20
+CLIENTS = ["httpdownload", "pooled", "loner", "curl"]
+LABELS = {
+    "httpdownload": "HTTPDownload (DLL, window)",
+    "pooled": "pooled GET",
+    "loner": "loner GET",
+    "curl": "curl tool",
+}
+# The design's ceiling for one pooled transfer: libcurl reads at most 101
+# buffers of 4096 bytes per transfer in one multi perform, once per cycle.
+BYTES_PER_CYCLE = 101 * 4096
+BIN = r"C:\ardentwick\bin"
+TARGET = r"C:\ardentwick\bench\download.bin"
+
+
+def key_values(output, prefix):
+    for line in output.splitlines():
+        if line.startswith(prefix + " "):
+            pairs = (item.split("=", 1) for item in line.split()[1:])
+            return {k: (float(v) if v.replace(".", "", 1).lstrip("-").isdigit() else v) for k, v in pairs}
+    raise RuntimeError("no '%s' line in:\n%s" % (prefix, output))
+
+
+def server_times(port, tag):
+    with urllib.request.urlopen("http://127.0.0.1:%s/_sent?tag=%s" % (port, tag)) as reply:
+        arrived, sent = reply.read().decode().split()[:2]
+    return float(arrived), float(sent)
+
+
+def check_file(path, size):
+    """The file holds the pattern body: byte i is i % 251 (spot checks)."""
+    if path.stat().st_size != size:
+        return False
+    with path.open("rb") as f:
+        for offset in (0, size // 3, size - 1):
+            f.seek(offset)
+            if f.read(1) != bytes([offset % 251]):
+                return False
+    return True
+
+
+def run_once(client, size, tag, port, win_root):
+    url = "http://127.0.0.1:%s/data?n=%d&piece=65536&tag=%s" % (port, size, tag)
+    if client == "curl":
+        program = [BIN + r"\curl.exe", "-s", "-o", TARGET, url]
+    else:
+        program = [BIN + r"\bench_client.exe", client, url, TARGET]
+    done = subprocess.run(["wine", BIN + r"\bench_meter.exe"] + program, cwd=win_root,
+                          capture_output=True, text=True, timeout=900)
+    meter = key_values(done.stdout, "meter")
+    client_line = key_values(done.stdout, "client") if client != "curl" else {}
+    arrived, sent = server_times(port, tag)
+    target = pathlib.Path(win_root) / "bench" / "download.bin"
+    intact = meter["exit"] == 0 and check_file(target, size)
+    target.unlink(missing_ok=True)
+    result = {
+        "ok": intact,
+        "transfer": sent - arrived,
+        "cpu": meter["user"] + meter["kernel"],
+        "peak_ws": meter["peak_ws"],
+        "wall": meter["wall"],
+    }
+    if "returned" in client_line:
+        result["return_delay"] = client_line["returned"] - sent
+    if client_line.get("burst_period"):
+        result["period"] = client_line["burst_period"]
+    return result
+
+
+def summary(values):
+    return statistics.median(values), min(values), max(values)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--sizes", default="1,64,256", help="MiB, comma-separated")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--out", default=str(pathlib.Path(__file__).with_name("RESULTS.md")))
+    parser.add_argument("--plot", default=str(pathlib.Path(__file__).with_name("throughput.png")))
+    args = parser.parse_args()
+
+    port = os.environ["ARDENTWICK_TEST_PORT"]
+    win_root = os.environ["WIN_ROOT"]
+    (pathlib.Path(win_root) / "bench").mkdir(exist_ok=True)
+    sizes = [int(s) * MIB for s in args.sizes.split(",")]
+
+    results = {}  # (client, size) -> [run results]
+    serial = 0
+    for size in sizes:
+        for round_ in range(args.runs + 1):  # round 0 warms up
+            for client in CLIENTS:
+                serial += 1
+                tag = "bench-%s-%d-%d" % (client, size // MIB, serial)
+                result = run_once(client, size, tag, port, win_root)
+                print("%-13s %4d MiB run %d: %s" % (client, size // MIB, round_, 
+                      "ok" if result["ok"] else "FAILED"), file=sys.stderr, flush=True)
+                if round_ > 0:
+                    results.setdefault((client, size), []).append(result)
+
+    write_report(results, sizes, args)
+
+
+def write_report(results, sizes, args):
+    rows = []
+    periods = [r["period"] for (c, _), runs in results.items() if c == "pooled" for r in runs if "period" in r]
+    period = statistics.median(periods) if periods else 0.0
+    ceiling = BYTES_PER_CYCLE / period / 1e6 if period else 0.0
+    figures = {}
+    for size in sizes:
+        for client in CLIENTS:
+            runs = results[(client, size)]
+            speeds = [size / 1e6 / r["transfer"] for r in runs]
+            cpu = [r["cpu"] / (size / 1e8) for r in runs]
+            peak = [r["peak_ws"] / MIB for r in runs]
+            speed = summary(speeds)
+            figures[(client, size)] = {"speed": speed[0], "transfer": statistics.median(r["transfer"] for r in runs),
+                                       "peak": statistics.median(peak)}
+            delay = ""
+            if client == "httpdownload":
+                d = summary([r["return_delay"] * 1000 for r in runs])
+                delay = "%.0f (%.0f-%.0f)" % d
+            ratio = ""
+            if client in ("pooled", "loner") and ceiling:
+                ratio = "%.2f" % (speed[0] / ceiling)
+            failed = sum(1 for r in runs if not r["ok"])
+            rows.append("| %s | %d | %.1f (%.1f-%.1f) | %s | %.2f (%.2f-%.2f) | %.1f (%.1f-%.1f) | %s | %s |" % (
+                LABELS[client], size // MIB, *speed, ratio, *summary(cpu), *summary(peak), delay,
+                "%d of %d" % (failed, len(runs)) if failed else "none"))
+
+    lines = [
+        "# Download benchmark",
+        "",
+        "%s, %d cores, Wine prefix drive, loopback test server; %d runs per cell after one warm-up"
+        " round, interleaved. Median (min-max)." % (datetime.date.today().isoformat(), os.cpu_count(), args.runs),
+        "",
+        "Pump period measured in the pooled runs: %.2f ms; ceiling of one pooled transfer"
+        " (101 x 4096 bytes per cycle): %.1f MB/s." % (period * 1000, ceiling),
+        "",
+        "| client | MiB | MB/s | of ceiling | CPU s per 100 MB | peak working set MiB | last byte to return ms | failed |",
+        "| --- | --- | --- | --- | --- | --- | --- | --- |",
+    ] + rows + [""]
+
+    big = [s for s in sizes if s >= 64 * MIB]
+    checks = []
+    for size in big:
+        if ceiling:
+            checks.append("pooled GET at %d MiB: %.2f of the ceiling (target 0.9)" % (
+                size // MIB, figures[("pooled", size)]["speed"] / ceiling))
+        checks.append("HTTPDownload transfer phase at %d MiB: %.2f of the pooled GET's time (target 1.10)" % (
+            size // MIB, figures[("httpdownload", size)]["transfer"] / figures[("pooled", size)]["transfer"]))
+    if len(sizes) > 1:
+        for client in ("httpdownload", "pooled", "loner"):
+            checks.append("%s peak working set, %d MiB minus %d MiB: %.1f MiB (target 4)" % (
+                LABELS[client], sizes[-1] // MIB, sizes[0] // MIB,
+                figures[(client, sizes[-1])]["peak"] - figures[(client, sizes[0])]["peak"]))
+    lines += ["Ratios:", ""] + ["- " + c for c in checks] + [""]
+    pathlib.Path(args.out).write_text("\n".join(lines))
+    print("\n".join(lines))
+    plot(figures, sizes, args.plot)
+
+
+def plot(figures, sizes, path):
+    try:
+        import matplotlib
+        matplotlib.use("Agg")
+        import matplotlib.pyplot as plt
+    except ImportError:
+        print("matplotlib missing: no plot", file=sys.stderr)
+        return
+    fig, ax = plt.subplots(figsize=(7, 4))
+    width = 0.2
+    for i, client in enumerate(CLIENTS):
+        xs = [j + (i - 1.5) * width for j in range(len(sizes))]
+        ax.bar(xs, [figures[(client, s)]["speed"] for s in sizes], width, label=LABELS[client])
+    ax.set_xticks(range(len(sizes)))
+    ax.set_xticklabels(["%d MiB" % (s // MIB) for s in sizes])
+    ax.set_ylabel("MB/s (median)")
+    ax.set_title("Download throughput under Wine, loopback server")
+    ax.legend()
+    fig.tight_layout()
+    fig.savefig(path, dpi=100)
+
+
+if __name__ == "__main__":
+    main()
