@@ -11,9 +11,10 @@ import argparse
 import datetime
 import os
 import pathlib
+import signal
 import statistics
-import subprocess
 import sys
+import threading
 import urllib.request
 
 MIB = 1 << 20
@@ -37,6 +38,26 @@ def key_values(output, prefix):
             pairs = (item.split("=", 1) for item in line.split()[1:])
             return {k: (float(v) if v.replace(".", "", 1).lstrip("-").isdigit() else v) for k, v in pairs}
     raise RuntimeError("no '%s' line in:\n%s" % (prefix, output))
+
+
+def measure(command, cwd, limit=900):
+    """Runs a command and takes its process times and peak resident size from
+    the kernel: under Wine a Windows program is one Unix process, and Wine
+    forgets a process's times once it has exited. A run over `limit`
+    seconds is killed."""
+    out = pathlib.Path(cwd) / "bench" / "stdout.txt"
+    with out.open("wb") as stdout:
+        pid = os.fork()
+        if pid == 0:
+            os.chdir(cwd)
+            os.dup2(stdout.fileno(), 1)
+            os.execvp(command[0], command)
+        watchdog = threading.Timer(limit, os.kill, (pid, signal.SIGKILL))
+        watchdog.start()
+        _, status, usage = os.wait4(pid, 0)
+        watchdog.cancel()
+    return {"stdout": out.read_text(errors="replace"), "exit": os.waitstatus_to_exitcode(status),
+            "user": usage.ru_utime, "kernel": usage.ru_stime, "peak_ws": usage.ru_maxrss * 1024}
 
 
 def server_times(port, tag):
@@ -63,10 +84,8 @@ def run_once(client, size, tag, port, win_root):
         program = [BIN + r"\curl.exe", "-s", "-o", TARGET, url]
     else:
         program = [BIN + r"\bench_client.exe", client, url, TARGET]
-    done = subprocess.run(["wine", BIN + r"\bench_meter.exe"] + program, cwd=win_root,
-                          capture_output=True, text=True, timeout=900)
-    meter = key_values(done.stdout, "meter")
-    client_line = key_values(done.stdout, "client") if client != "curl" else {}
+    meter = measure(["wine"] + program, win_root)
+    client_line = key_values(meter["stdout"], "client") if client != "curl" else {}
     arrived, sent = server_times(port, tag)
     target = pathlib.Path(win_root) / "bench" / "download.bin"
     intact = meter["exit"] == 0 and check_file(target, size)
@@ -76,7 +95,6 @@ def run_once(client, size, tag, port, win_root):
         "transfer": sent - arrived,
         "cpu": meter["user"] + meter["kernel"],
         "peak_ws": meter["peak_ws"],
-        "wall": meter["wall"],
     }
     if "returned" in client_line:
         result["return_delay"] = client_line["returned"] - sent
@@ -93,6 +111,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sizes", default="1,64,256", help="MiB, comma-separated")
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--clients", default=",".join(CLIENTS), help="a subset of " + ",".join(CLIENTS))
     parser.add_argument("--out", default=str(pathlib.Path(__file__).with_name("RESULTS.md")))
     parser.add_argument("--plot", default=str(pathlib.Path(__file__).with_name("throughput.png")))
     args = parser.parse_args()
@@ -101,12 +120,13 @@ def main():
     win_root = os.environ["WIN_ROOT"]
     (pathlib.Path(win_root) / "bench").mkdir(exist_ok=True)
     sizes = [int(s) * MIB for s in args.sizes.split(",")]
+    clients = [c for c in CLIENTS if c in args.clients.split(",")]
 
     results = {}  # (client, size) -> [run results]
     serial = 0
     for size in sizes:
         for round_ in range(args.runs + 1):  # round 0 warms up
-            for client in CLIENTS:
+            for client in clients:
                 serial += 1
                 tag = "bench-%s-%d-%d" % (client, size // MIB, serial)
                 result = run_once(client, size, tag, port, win_root)
@@ -115,17 +135,17 @@ def main():
                 if round_ > 0:
                     results.setdefault((client, size), []).append(result)
 
-    write_report(results, sizes, args)
+    write_report(results, sizes, clients, args)
 
 
-def write_report(results, sizes, args):
+def write_report(results, sizes, clients, args):
     rows = []
     periods = [r["period"] for (c, _), runs in results.items() if c == "pooled" for r in runs if "period" in r]
     period = statistics.median(periods) if periods else 0.0
     ceiling = BYTES_PER_CYCLE / period / 1e6 if period else 0.0
     figures = {}
     for size in sizes:
-        for client in CLIENTS:
+        for client in clients:
             runs = results[(client, size)]
             speeds = [size / 1e6 / r["transfer"] for r in runs]
             cpu = [r["cpu"] / (size / 1e8) for r in runs]
@@ -160,24 +180,25 @@ def write_report(results, sizes, args):
 
     big = [s for s in sizes if s >= 64 * MIB]
     checks = []
-    for size in big:
+    mine = [c for c in ("httpdownload", "pooled", "loner") if c in clients]
+    for size in big if {"httpdownload", "pooled"} <= set(clients) else []:
         if ceiling:
             checks.append("pooled GET at %d MiB: %.2f of the ceiling (target 0.9)" % (
                 size // MIB, figures[("pooled", size)]["speed"] / ceiling))
         checks.append("HTTPDownload transfer phase at %d MiB: %.2f of the pooled GET's time (target 1.10)" % (
             size // MIB, figures[("httpdownload", size)]["transfer"] / figures[("pooled", size)]["transfer"]))
     if len(sizes) > 1:
-        for client in ("httpdownload", "pooled", "loner"):
+        for client in mine:
             checks.append("%s peak working set, %d MiB minus %d MiB: %.1f MiB (target 4)" % (
                 LABELS[client], sizes[-1] // MIB, sizes[0] // MIB,
                 figures[(client, sizes[-1])]["peak"] - figures[(client, sizes[0])]["peak"]))
     lines += ["Ratios:", ""] + ["- " + c for c in checks] + [""]
     pathlib.Path(args.out).write_text("\n".join(lines))
     print("\n".join(lines))
-    plot(figures, sizes, args.plot)
+    plot(figures, sizes, clients, args.plot)
 
 
-def plot(figures, sizes, path):
+def plot(figures, sizes, clients, path):
     try:
         import matplotlib
         matplotlib.use("Agg")
@@ -187,8 +208,8 @@ def plot(figures, sizes, path):
         return
     fig, ax = plt.subplots(figsize=(7, 4))
     width = 0.2
-    for i, client in enumerate(CLIENTS):
-        xs = [j + (i - 1.5) * width for j in range(len(sizes))]
+    for i, client in enumerate(clients):
+        xs = [j + (i - (len(clients) - 1) / 2) * width for j in range(len(sizes))]
         ax.bar(xs, [figures[(client, s)]["speed"] for s in sizes], width, label=LABELS[client])
     ax.set_xticks(range(len(sizes)))
     ax.set_xticklabels(["%d MiB" % (s // MIB) for s in sizes])
