@@ -1,0 +1,31 @@
+#include "installer/PooledDownloadServices.h"
+
+#include "download_services/detail/ServicesManager.h"
+#include "download_services/detail/SharedThreadTransfer.h"
+#include "installer/ServiceFactory.h"
+#include "tools/SessionQueries.h"
+
+namespace {
+
+boost::shared_ptr<hftp::IService> StartPooledGet(const std::wstring& url,
+                                                 const boost::shared_ptr<hftp::IObserver>& observer) {
+  // The factory is not needed once the transfer runs.
+  return CreateServiceFactory()->CreatePooledGet(url, observer, nullptr, std::wstring(), std::wstring());
+}
+
+void DestroyDownloadLibrary() {
+  // The pool lives on the shared worker: the manager goes first.
+  hftp::detail::ServicesManager::DestroyInstance();
+  hftp::detail::SharedTransferThread::DestroyWorker();
+}
+
+}  // namespace
+
+DownloadServices PooledDownloadServices() {
+  DownloadServices services;
+  services.startGet = &StartPooledGet;
+  services.isConnected = &Tools::SystemTools::IsInternetConnected;
+  services.teardown = &DestroyDownloadLibrary;
+  services.watchMilliseconds = 2000;
+  return services;
+}
