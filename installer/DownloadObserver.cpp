@@ -86,7 +86,8 @@ void DownloadObserver::Publish(std::int64_t percentage) {
   const int visible = std::min<std::int32_t>(stored, 100);
   if (visible == shown) return;
   shown = visible;
-  ::PostMessageW(window, WM_DOWNLOAD_PROGRESS, 0, 0);
+  // A null window would make this a message to the calling thread.
+  if (window) ::PostMessageW(window, WM_DOWNLOAD_PROGRESS, 0, 0);
 }
 
 void DownloadObserver::Fail() {
