@@ -2,6 +2,8 @@
 // thread, returns a whole 32-bit integer and lets no exception out.
 
 #include "installer/ErrorDialog.h"
+#include "installer/HttpDownload.h"
+#include "installer/PooledDownloadServices.h"
 #include "installer/RegistryWriter.h"
 #include "installer/SpecialFolders.h"
 #include "installer/WindowTweaks.h"
@@ -51,6 +53,10 @@ int StoreSystemLanguage(WiseParams* params) {
 }  // namespace
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+
+ARDENTWICK_EXPORT HTTPDownload(const char* url, const char* filePath) {
+  return Guarded([&] { return DownloadWithProgress(url, filePath, PooledDownloadServices()); });
+}
 
 ARDENTWICK_EXPORT UnderlineText(HWND parent, const char* text) {
   return Guarded([&] { return UnderlineStaticText(parent, text); });

@@ -7,6 +7,7 @@ import subprocess
 import sys
 
 EXPORTS = {
+    "HTTPDownload": 1,
     "UnderlineText": 2,
     "ShowErrorWindow": 3,
     "CopySidToReg": 4,
