@@ -3,10 +3,12 @@
 //                   bare observer; no window
 //   httpdownload    the HTTPDownload export of the real DLL, progress window
 //                   and all
-// Prints one line of key=value pairs: status, bytes, returned (wall-clock
-// seconds since 1970 when the download call returned) and, for the factory
-// modes, the bursts in which blocks arrived and their mean period: blocks of
-// one pump cycle arrive back to back, cycles are apart.
+// Prints one line of key=value pairs: status, bytes and returned (wall-clock
+// seconds since 1970 when the download call returned).
+//
+// bench_client period: the real period of the pump's loop here, an
+// idle-priority thread waiting 10 ms at a time on a condition variable as
+// the services manager's pump does, over 200 cycles.
 
 #include "bench/WallClock.h"
 #include "support/InstallerHost.h"
@@ -17,6 +19,9 @@
 #include "download_services/detail/ServicesManager.h"
 
 #include <boost/make_shared.hpp>
+#include <boost/thread/condition_variable.hpp>
+#include <boost/thread/mutex.hpp>
+#include <boost/thread/thread.hpp>
 
 #include <atomic>
 #include <cstdio>
@@ -30,15 +35,13 @@ class NoProxyFactory : public hftp::ServiceFactory {
   hftp::ProxyInfo GetDefaultProxy() override { return hftp::ProxyInfo(); }
 };
 
-// Writes each block as it comes and notes when pump cycles begin.
+// Writes each block as it comes.
 class FileObserver : public hftp::IObserver {
  public:
   explicit FileObserver(const wchar_t* path)
       : file_(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                             nullptr)),
-        done_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-    ::QueryPerformanceFrequency(&frequency_);
-  }
+        done_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
   bool Notify(const hftp::IDataAccessor* data, const hftp::IDownloadStatus* status) override {
     if (status->GetStatus() != hftp::Data) {
@@ -46,16 +49,6 @@ class FileObserver : public hftp::IObserver {
       ::SetEvent(done_.Get());
       return true;
     }
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    const double seconds = double(now.QuadPart) / frequency_.QuadPart;
-    // A gap of 2 ms or more between blocks starts a new cycle.
-    if (bursts_ == 0 || seconds - lastBlock_ >= 0.002) {
-      if (bursts_ == 0) firstBurst_ = seconds;
-      lastBurst_ = seconds;
-      ++bursts_;
-    }
-    lastBlock_ = seconds;
     DWORD written = 0;
     if (!::WriteFile(file_.Get(), data->GetData(), data->GetSize(), &written, nullptr) ||
         written != data->GetSize())
@@ -67,18 +60,13 @@ class FileObserver : public hftp::IObserver {
   void Wait() const { ::WaitForSingleObject(done_.Get(), INFINITE); }
   int Status() const { return status_; }
   long long Bytes() const { return bytes_; }
-  long Bursts() const { return bursts_; }
-  double BurstPeriod() const { return bursts_ > 1 ? (lastBurst_ - firstBurst_) / (bursts_ - 1) : 0; }
   bool FileOpen() const { return file_.IsValid(); }
 
  private:
   Tools::FileHandle file_;
   Tools::ProcessHandle done_;
-  LARGE_INTEGER frequency_;
   std::atomic<int> status_{-1};
   long long bytes_ = 0;
-  long bursts_ = 0;
-  double firstBurst_ = 0, lastBurst_ = 0, lastBlock_ = 0;
 };
 
 int FactoryDownload(bool pooled, const std::wstring& url, const std::wstring& path) {
@@ -91,9 +79,8 @@ int FactoryDownload(bool pooled, const std::wstring& url, const std::wstring& pa
                : factory.CreateLonerGet(url, observer, nullptr, L"", L"", std::vector<std::wstring>());
     observer->Wait();
     const double returned = WallClockNow();
-    std::printf("client mode=%s status=%d bytes=%lld bursts=%ld burst_period=%.6f returned=%.6f\n",
-                pooled ? "pooled" : "loner", observer->Status(), observer->Bytes(), observer->Bursts(),
-                observer->BurstPeriod(), returned);
+    std::printf("client mode=%s status=%d bytes=%lld returned=%.6f\n", pooled ? "pooled" : "loner",
+                observer->Status(), observer->Bytes(), returned);
   }
   hftp::detail::ServicesManager::DestroyInstance();
   AOTL::SharedThread<hftp::detail::Service>::DestroyWorker();
@@ -108,11 +95,36 @@ int ExportDownload(const std::string& url, const std::string& path) {
   return result == 1 ? 0 : 1;
 }
 
+int PumpPeriod() {
+  const int cycles = 200;
+  double period = 0;
+  boost::thread pump([&] {
+    ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_IDLE);
+    boost::mutex mutex;
+    boost::condition_variable wake;
+    boost::unique_lock<boost::mutex> lock(mutex);
+    LARGE_INTEGER frequency, begin, end;
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&begin);
+    for (int i = 0; i < cycles; ++i) {
+      const boost::system_time next = boost::get_system_time() + boost::posix_time::milliseconds(10);
+      while (wake.timed_wait(lock, next)) {
+      }
+    }
+    ::QueryPerformanceCounter(&end);
+    period = double(end.QuadPart - begin.QuadPart) / frequency.QuadPart / cycles;
+  });
+  pump.join();
+  std::printf("client mode=period period=%.6f\n", period);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "period") == 0) return PumpPeriod();
   if (argc != 4) {
-    std::fprintf(stderr, "usage: bench_client pooled|loner|httpdownload URL PATH\n");
+    std::fprintf(stderr, "usage: bench_client pooled|loner|httpdownload URL PATH | period\n");
     return 2;
   }
   const std::string mode = argv[1];

@@ -61,6 +61,7 @@ def measure(command, cwd, limit=900):
 
 
 def server_times(port, tag):
+    """When the request arrived and when its last byte went out."""
     with urllib.request.urlopen("http://127.0.0.1:%s/_sent?tag=%s" % (port, tag)) as reply:
         arrived, sent = reply.read().decode().split()[:2]
     return float(arrived), float(sent)
@@ -86,21 +87,27 @@ def run_once(client, size, tag, port, win_root):
         program = [BIN + r"\bench_client.exe", client, url, TARGET]
     meter = measure(["wine"] + program, win_root)
     client_line = key_values(meter["stdout"], "client") if client != "curl" else {}
-    arrived, sent = server_times(port, tag)
+    arrived, _ = server_times(port, tag)
     target = pathlib.Path(win_root) / "bench" / "download.bin"
     intact = meter["exit"] == 0 and check_file(target, size)
+    # The file's last write is when the last byte landed, for every client.
+    landed = target.stat().st_mtime_ns / 1e9 if target.exists() else arrived
     target.unlink(missing_ok=True)
     result = {
         "ok": intact,
-        "transfer": sent - arrived,
+        "transfer": landed - arrived,
         "cpu": meter["user"] + meter["kernel"],
         "peak_ws": meter["peak_ws"],
     }
     if "returned" in client_line:
-        result["return_delay"] = client_line["returned"] - sent
-    if client_line.get("burst_period"):
-        result["period"] = client_line["burst_period"]
+        result["return_delay"] = client_line["returned"] - landed
     return result
+
+
+def pump_period(win_root):
+    """The pump loop's real period under Wine, measured by the client."""
+    run = measure(["wine", BIN + r"\bench_client.exe", "period"], win_root)
+    return key_values(run["stdout"], "client")["period"]
 
 
 def summary(values):
@@ -123,9 +130,11 @@ def main():
     clients = [c for c in CLIENTS if c in args.clients.split(",")]
 
     results = {}  # (client, size) -> [run results]
+    periods = []
     serial = 0
     for size in sizes:
         for round_ in range(args.runs + 1):  # round 0 warms up
+            periods.append(pump_period(win_root))
             for client in clients:
                 serial += 1
                 tag = "bench-%s-%d-%d" % (client, size // MIB, serial)
@@ -135,13 +144,12 @@ def main():
                 if round_ > 0:
                     results.setdefault((client, size), []).append(result)
 
-    write_report(results, sizes, clients, args)
+    write_report(results, sizes, clients, periods, args)
 
 
-def write_report(results, sizes, clients, args):
+def write_report(results, sizes, clients, periods, args):
     rows = []
-    periods = [r["period"] for (c, _), runs in results.items() if c == "pooled" for r in runs if "period" in r]
-    period = statistics.median(periods) if periods else 0.0
+    period = statistics.median(periods)
     ceiling = BYTES_PER_CYCLE / period / 1e6 if period else 0.0
     figures = {}
     for size in sizes:
@@ -158,7 +166,7 @@ def write_report(results, sizes, clients, args):
                 d = summary([r["return_delay"] * 1000 for r in runs])
                 delay = "%.0f (%.0f-%.0f)" % d
             ratio = ""
-            if client in ("pooled", "loner") and ceiling:
+            if client in ("pooled", "httpdownload") and ceiling:
                 ratio = "%.2f" % (speed[0] / ceiling)
             failed = sum(1 for r in runs if not r["ok"])
             rows.append("| %s | %d | %.1f (%.1f-%.1f) | %s | %.2f (%.2f-%.2f) | %.1f (%.1f-%.1f) | %s | %s |" % (
@@ -171,8 +179,9 @@ def write_report(results, sizes, clients, args):
         "%s, %d cores, Wine prefix drive, loopback test server; %d runs per cell after one warm-up"
         " round, interleaved. Median (min-max)." % (datetime.date.today().isoformat(), os.cpu_count(), args.runs),
         "",
-        "Pump period measured in the pooled runs: %.2f ms; ceiling of one pooled transfer"
-        " (101 x 4096 bytes per cycle): %.1f MB/s." % (period * 1000, ceiling),
+        "Pump period measured in the same run (%d times, 200 cycles each): %.2f ms (%.2f-%.2f);"
+        " ceiling of one pooled transfer (101 x 4096 bytes per cycle): %.1f MB/s." % (
+            len(periods), period * 1000, min(periods) * 1000, max(periods) * 1000, ceiling),
         "",
         "| client | MiB | MB/s | of ceiling | CPU s per 100 MB | peak working set MiB | last byte to return ms | failed |",
         "| --- | --- | --- | --- | --- | --- | --- | --- |",
