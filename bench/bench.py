@@ -204,10 +204,10 @@ def write_report(results, sizes, clients, periods, args):
     lines += ["Ratios:", ""] + ["- " + c for c in checks] + [""]
     pathlib.Path(args.out).write_text("\n".join(lines))
     print("\n".join(lines))
-    plot(figures, sizes, clients, args.plot)
+    plot(figures, sizes, clients, ceiling, args.plot)
 
 
-def plot(figures, sizes, clients, path):
+def plot(figures, sizes, clients, ceiling, path):
     try:
         import matplotlib
         matplotlib.use("Agg")
@@ -220,9 +220,13 @@ def plot(figures, sizes, clients, path):
     for i, client in enumerate(clients):
         xs = [j + (i - (len(clients) - 1) / 2) * width for j in range(len(sizes))]
         ax.bar(xs, [figures[(client, s)]["speed"] for s in sizes], width, label=LABELS[client])
+    if ceiling:
+        ax.axhline(ceiling, color="grey", linestyle="--", linewidth=1,
+                   label="pooled ceiling (%.1f MB/s)" % ceiling)
+    ax.set_yscale("log")
     ax.set_xticks(range(len(sizes)))
     ax.set_xticklabels(["%d MiB" % (s // MIB) for s in sizes])
-    ax.set_ylabel("MB/s (median)")
+    ax.set_ylabel("MB/s (median, log scale)")
     ax.set_title("Download throughput under Wine, loopback server")
     ax.legend()
     fig.tight_layout()

@@ -5,14 +5,8 @@
 # bar has moved. Usage: scripts/screenshot.sh [OUT.png]  (default
 # docs/progress-window.png)
 set -euo pipefail
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
-out=$(realpath -m "${1:-$source_dir/docs/progress-window.png}")
-
-bash "$source_dir/scripts/install-packages.sh"
-export SOURCE_DIR=$source_dir
-export BUILD_DIR=${BUILD_DIR:-$(bash "$source_dir/scripts/build.sh" | tail -n1)}
-
-source "$source_dir/scripts/test-env.sh"
+out=$(realpath -m "${1:-$(dirname "$0")/../docs/progress-window.png}")
+source "$(dirname "$0")/setup.sh"
 test_env_start
 cd "$WIN_ROOT"
 # 8 MB at 1 MB/s: eight seconds of progress.
