@@ -1,0 +1,88 @@
+#pragma once
+// The exceptions of Tools::FileTools and the details they carry.
+//
+// The class says what went wrong; the details travel as error_info values
+// of Tools::FileTools::ErrorInfo. Every base below is virtual, so an object
+// holds one Error, one BaseException, one std::exception and one
+// boost::exception however many paths lead there, and a handler for any of
+// them catches it without ambiguity. None sets a message: what() is the
+// standard default text. A detail that a throw did not attach reads back
+// from boost::get_error_info as null.
+//
+//     FILE_TOOLS_THROW(1651, FileSystemError()
+//                                << ErrorInfo::MakeOSErrorCode(::GetLastError())
+//                                << ErrorInfo::PathTag(path));
+
+#include <string>
+
+#include <boost/system/error_code.hpp>
+
+#include "tools/BaseException.h"
+
+namespace Tools {
+namespace FileTools {
+
+// Root of the file-tools errors.
+class Error : public virtual BaseException {};
+// An operating-system call failed; only its subclasses are thrown.
+class OSError : public virtual Error {};
+// A file cannot be opened, sized, read or written.
+class FileSystemError : public virtual OSError {};
+// CopyFileInto cannot prepare the target directory or copy the file.
+class FileCopyingError : public virtual FileSystemError {};
+// The corrective character is not allowed in file names, or is a space or a dot.
+class IllegalCorrectiveChar : public virtual Error {};
+// Prefix, suffix, dot and extension together exceed 255 characters.
+class TooLongFileNameDecor : public virtual Error {};
+// Root, prefix, suffix and extension are all empty.
+class EmptyFileName : public virtual Error {};
+// No free numbered variant of a file name could be formed.
+class FileNameVariantsHaveRunOut : public virtual Error {};
+// A text cannot be converted to or from the file's code page.
+class EncodingError : public virtual Error {};
+
+namespace ErrorInfo {
+
+namespace detail {
+struct OSErrorCode;
+struct Path;
+struct DestinationDirectory;
+struct DestinationFileName;
+struct IllegalFileNameChar;
+struct FileNamePrefix;
+struct FileNameRoot;
+struct FileNameSuffix;
+struct FileNameExt;
+}  // namespace detail
+
+// The Win32 error number of the failing call, in the system category.
+typedef boost::error_info<detail::OSErrorCode, boost::system::error_code> OSErrorCodeTag;
+// The path of the file worked on; for a copy, the source path.
+typedef boost::error_info<detail::Path, std::wstring> PathTag;
+// The target directory, exactly as the caller gave it.
+typedef boost::error_info<detail::DestinationDirectory, std::wstring> DestinationDirectoryTag;
+// The file-name part of a copy's target.
+typedef boost::error_info<detail::DestinationFileName, std::wstring> DestinationFileNameTag;
+// The rejected corrective character.
+typedef boost::error_info<detail::IllegalFileNameChar, wchar_t> IllegalFileNameCharTag;
+// The parts of a file name being formed.
+typedef boost::error_info<detail::FileNamePrefix, std::wstring> FileNamePrefixTag;
+typedef boost::error_info<detail::FileNameRoot, std::wstring> FileNameRootTag;
+typedef boost::error_info<detail::FileNameSuffix, std::wstring> FileNameSuffixTag;
+typedef boost::error_info<detail::FileNameExt, std::wstring> FileNameExtTag;
+
+// The error code of a Win32 error number (a DWORD, as GetLastError gives it).
+inline OSErrorCodeTag MakeOSErrorCode(unsigned long win32Error)
+{
+    return OSErrorCodeTag(
+        boost::system::error_code(static_cast<int>(win32Error), boost::system::system_category()));
+}
+
+}  // namespace ErrorInfo
+
+}  // namespace FileTools
+}  // namespace Tools
+
+// Throws a file-tools error from the throwing function, with the source
+// file "FileTools" and the given line as its location.
+#define FILE_TOOLS_THROW(line, error) TOOLS_THROW_AT("FileTools", (line), error)
