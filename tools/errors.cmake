@@ -1,0 +1,2 @@
+# The exception family (header only) and whole text files.
+target_sources(tools PRIVATE TextFiles.cpp)
