@@ -30,11 +30,6 @@
 
 namespace {
 
-class NoProxyFactory : public hftp::ServiceFactory {
- public:
-  hftp::ProxyInfo GetDefaultProxy() override { return hftp::ProxyInfo(); }
-};
-
 // Writes each block as it comes.
 class FileObserver : public hftp::IObserver {
  public:
@@ -72,7 +67,8 @@ class FileObserver : public hftp::IObserver {
 int FactoryDownload(bool pooled, const std::wstring& url, const std::wstring& path) {
   auto observer = boost::make_shared<FileObserver>(path.c_str());
   if (!observer->FileOpen()) return 2;
-  NoProxyFactory factory;
+  // The library's own factory gives no proxy when none is asked for.
+  hftp::ServiceFactory factory;
   {
     boost::shared_ptr<hftp::IService> service =
         pooled ? factory.CreatePooledGet(url, observer, nullptr, L"", L"")

@@ -60,11 +60,10 @@ def measure(command, cwd, limit=900):
             "user": usage.ru_utime, "kernel": usage.ru_stime, "peak_ws": usage.ru_maxrss * 1024}
 
 
-def server_times(port, tag):
-    """When the request arrived and when its last byte went out."""
+def arrival_time(port, tag):
+    """When the server saw the request."""
     with urllib.request.urlopen("http://127.0.0.1:%s/_sent?tag=%s" % (port, tag)) as reply:
-        arrived, sent = reply.read().decode().split()[:2]
-    return float(arrived), float(sent)
+        return float(reply.read().decode().split()[0])
 
 
 def check_file(path, size):
@@ -87,7 +86,7 @@ def run_once(client, size, tag, port, win_root):
         program = [BIN + r"\bench_client.exe", client, url, TARGET]
     meter = measure(["wine"] + program, win_root)
     client_line = key_values(meter["stdout"], "client") if client != "curl" else {}
-    arrived, _ = server_times(port, tag)
+    arrived = arrival_time(port, tag)
     target = pathlib.Path(win_root) / "bench" / "download.bin"
     intact = meter["exit"] == 0 and check_file(target, size)
     # The file's last write is when the last byte landed, for every client.

@@ -43,7 +43,7 @@ namespace Fast {
 struct Sole {};
 struct Shared {};
 
-template <class Policy, class Ownership>
+template <class Policy>
 struct HoldPolicy {
   typedef typename Policy::HandleType HandleType;
   class Holder;  // never defined: the pointer is the handle
@@ -77,7 +77,7 @@ struct Pointer<Hold, Shared> {
 
 template <class Policy, class Ownership>
 class Handle {
-  typedef Detail::Fast::HoldPolicy<Policy, Ownership> Hold;
+  typedef Detail::Fast::HoldPolicy<Policy> Hold;
   typedef Detail::Fast::Pointer<Hold, Ownership> Pointer;
 
  public:

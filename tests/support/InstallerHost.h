@@ -39,8 +39,6 @@ class InstallerHost {
 
   int CallBlock(const char* name, WiseParams* params) const { return Export<BlockExport>(name)(params); }
 
-  HMODULE Module() const { return module_; }
-
  private:
   HMODULE module_;
 };
