@@ -2,6 +2,8 @@
 
 #include "tools/Handles.h"
 
+#include "support/WineDrive.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -367,6 +369,15 @@ TEST_F(PathQueries, OrdinaryDirectoriesHaveNoReparsePoint)
     EXPECT_FALSE(PathHasReparsePoint(Full(L"q_dir\\sub\\x")));
     EXPECT_FALSE(PathHasReparsePoint(L"q_dir/sub/"));
     EXPECT_FALSE(PathHasReparsePoint(L""));
+}
+
+TEST_F(PathQueries, LinkOnTheWayIsAReparsePoint)
+{
+    if (!TestSupport::MakeSymbolicLink(Full(L"q_link"), Full(L"q_dir")))
+        GTEST_SKIP() << "no symbolic links here";
+    EXPECT_TRUE(PathHasReparsePoint(Full(L"q_link\\sub\\x")));
+    EXPECT_TRUE(PathHasReparsePoint(Full(L"q_link\\x")));
+    EXPECT_FALSE(PathHasReparsePoint(Full(L"q_link"))) << "the last component is not on the way";
 }
 
 TEST(PathDrives, DriveTypes)
