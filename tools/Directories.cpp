@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <locale>
+#include <vector>
 
 #include <boost/algorithm/string/predicate.hpp>
 
@@ -41,7 +42,9 @@ bool CreateDirectoryIfMissing(const std::wstring& path)
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 
-bool CreateDirectoryLevels(const std::wstring& path, const std::wstring& prefix)
+namespace detail {
+
+bool CreateDirectoryLevelsWith(const std::wstring& path, const std::wstring& prefix, DirectoryMaker make)
 {
     if (!boost::algorithm::istarts_with(path, prefix, std::locale()))
         return false;
@@ -52,22 +55,39 @@ bool CreateDirectoryLevels(const std::wstring& path, const std::wstring& prefix)
         const std::wstring::size_type share = server == npos ? npos : path.find(L'\\', server + 1);
         if (share != npos)
             start = share + 1;
+    } else if (StartsWithLongUncPathPrefix(path)) {
+        // The drive scan would make the server and the share.
+        ::SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
     } else {
         start = prefix.size() + 3;  // past 'C:\'
     }
     if (start != npos) {
         for (std::wstring::size_type at = path.find(L'\\', start); at != npos; at = path.find(L'\\', at + 1)) {
-            if (!CreateDirectoryIfMissing(path.substr(0, at)))
+            if (!make(path.substr(0, at)))
                 return false;
         }
     }
-    return CreateDirectoryIfMissing(path);
+    return make(path);
+}
+
+bool CreateDirectoryTreeWith(const std::wstring& path, DirectoryMaker make)
+{
+    const std::wstring full = ToFullLongPath(path);
+    const std::wstring& prefix = StartsWithLongUncPathPrefix(full) ? LongUncPathPrefix : LongPathPrefix;
+    return CreateDirectoryLevelsWith(full, prefix, make);
+}
+
+}  // namespace detail
+
+bool CreateDirectoryLevels(const std::wstring& path, const std::wstring& prefix)
+{
+    return detail::CreateDirectoryLevelsWith(path, prefix, &CreateDirectoryIfMissing);
 }
 
 bool CreateDirectoryTree(const std::wstring& path)
 {
-    const std::wstring full = ToFullLongPath(path);
-    return CreateDirectoryLevels(full, LongPathPrefix) || CreateDirectoryLevels(full, LongUncPathPrefix);
+    return detail::CreateDirectoryTreeWith(path, &CreateDirectoryIfMissing);
 }
 
 bool CreateDirectoryTree(const wchar_t* path)
@@ -88,10 +108,19 @@ bool DeleteDirectoryEntry(const std::wstring& directory, const WIN32_FIND_DATAW&
     return DeleteDirectoryTree(path);
 }
 
-bool DeleteDirectoryTree(const std::wstring& directory)
+bool DeleteDirectoryTree(const std::wstring& path)
 {
-    if (directory.empty())
+    if (IsRootPath(path)) {
+        ::SetLastError(ERROR_INVALID_PARAMETER);
         return false;
+    }
+    std::wstring directory = path;
+    directory.erase(directory.find_last_not_of(L"\\/") + 1);
+    // A linked directory is unlinked; what it points to is not ours.
+    const DWORD attributes = ::GetFileAttributesW(directory.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return ::RemoveDirectoryW(directory.c_str()) != FALSE;
     DWORD error = 0;
     {
         WIN32_FIND_DATAW entry;
@@ -110,12 +139,26 @@ bool DeleteDirectoryTree(const std::wstring& directory)
 
 bool DeleteDirectory(const std::wstring& path)
 {
+    // 'D:' would otherwise stand for the drive's current directory.
+    if (IsRootPath(path)) {
+        ::SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
     return DeleteDirectoryTree(ToFullLongPath(path));
 }
 
 int DeleteWithShell(const std::wstring& path)
 {
-    std::wstring list = path;
+    // Only a full path below a root, without wildcards, which the shell
+    // would expand.
+    const std::wstring plain = RemoveLongPathPrefix(path);
+    const std::wstring root = GetPathRoot(plain);
+    const bool full = IsUncPath(plain) || (root.size() == 3 && root[1] == L':');
+    if (!full || IsRootPath(path) || plain.find_first_of(L"*?") != npos) {
+        ::SetLastError(ERROR_INVALID_PARAMETER);
+        return ERROR_INVALID_PARAMETER;
+    }
+    std::wstring list = plain;
     StringTools::TrimRight(list, L'/');
     StringTools::TrimRight(list, L'\\');
     list += L'\0';  // c_str() adds the second NUL that ends the list
@@ -173,29 +216,47 @@ bool CanOpenWithAccess(const std::wstring& path, DWORD access)
     return file.IsValid();
 }
 
-DWORD MovePath(const std::wstring& source, const std::wstring& destination, DWORD flags)
+namespace detail {
+
+DWORD MovePathWith(const std::wstring& source, const std::wstring& destination, DWORD flags, MoveCall move)
 {
     const std::wstring directory = GetDirectoryPart(destination);
-    std::wstring created;
-    if (!IsDirectory(directory)) {
-        // Only a top directory that was missing before is ours to remove.
-        const std::wstring top = FindTopMissingDirectory(destination);
-        const bool topWasMissing = !top.empty() && !PathExists(top);
-        if (!CreateDirectoryTree(directory)) {
-            const DWORD error = ::GetLastError();
-            return error != 0 ? error : ERROR_PATH_NOT_FOUND;
+    if (directory.empty())
+        return ERROR_PATH_NOT_FOUND;
+    // The missing levels, deepest first; only those made here are removed
+    // again, and only while empty.
+    std::vector<std::wstring> missing;
+    for (std::wstring level = directory;
+         !level.empty() && GetPathRoot(level).size() < level.size() && !IsDirectory(level);
+         level = GetParentDirectory(level))
+        missing.push_back(level);
+    std::vector<std::wstring> created;
+    DWORD error = 0;
+    for (std::vector<std::wstring>::reverse_iterator level = missing.rbegin(); level != missing.rend(); ++level) {
+        if (::CreateDirectoryW(ForLongCall(*level).c_str(), NULL)) {
+            created.push_back(*level);
+        } else if (::GetLastError() != ERROR_ALREADY_EXISTS) {
+            error = ::GetLastError();
+            break;
         }
-        if (topWasMissing && IsDirectory(top))
-            created = top;
     }
-    if (::MoveFileExW(ForLongCall(source).c_str(), ForLongCall(destination).c_str(), flags))
-        return 0;
-    DWORD error = ::GetLastError();
+    if (error == 0) {
+        if (move(ForLongCall(source).c_str(), ForLongCall(destination).c_str(), flags))
+            return 0;
+        error = ::GetLastError();
+    }
     if (error == 0)
         error = ERROR_GEN_FAILURE;
-    if (!created.empty())
-        DeleteWithShell(created);
+    for (std::vector<std::wstring>::reverse_iterator level = created.rbegin(); level != created.rend(); ++level)
+        ::RemoveDirectoryW(ForLongCall(*level).c_str());
     return error;
+}
+
+}  // namespace detail
+
+DWORD MovePath(const std::wstring& source, const std::wstring& destination, DWORD flags)
+{
+    return detail::MovePathWith(source, destination, flags, &::MoveFileExW);
 }
 
 std::wstring CopyFileInto(const std::wstring& source, const std::wstring& destinationDirectory)

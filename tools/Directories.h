@@ -21,17 +21,22 @@ bool CreateDirectoryIfMissing(const std::wstring& path);
 // Creates every level of a path that starts with prefix (LongPathPrefix or
 // LongUncPathPrefix), never the drive, server or share.
 bool CreateDirectoryLevels(const std::wstring& path, const std::wstring& prefix);
-// The directory and all its parents; relative paths work on the full form.
+// The directory and all its parents; relative paths work on the full form,
+// whose prefix chooses the scan.
 bool CreateDirectoryTree(const std::wstring& path);
 bool CreateDirectoryTree(const wchar_t* path);  // false for null
 
 // Deletes one listed entry of directory; "." and ".." are skipped. A linked
 // directory (reparse point) is unlinked, never descended into.
 bool DeleteDirectoryEntry(const std::wstring& directory, const WIN32_FIND_DATAW& entry);
+// The deleting calls refuse a root (IsRootPath) with ERROR_INVALID_PARAMETER
+// and touch nothing; trailing separators are ignored. A directory that is
+// itself a link is unlinked, never descended into.
 // Stops at the first entry it cannot delete; read-only files stop it.
 bool DeleteDirectoryTree(const std::wstring& directory);
 bool DeleteDirectory(const std::wstring& path);  // on the full long form
-// Silent, for good (no recycle bin); SHFileOperationW's result, 0 on success.
+// Silent, for good (no recycle bin); SHFileOperationW's result, 0 on
+// success. Relative paths and wildcards are refused as roots are.
 int DeleteWithShell(const std::wstring& path);
 
 SharedFileHandle OpenFileHandle(const std::wstring& path, DWORD access, DWORD shareMode, DWORD disposition,
@@ -45,14 +50,24 @@ unsigned long long GetLastWriteTime(const std::wstring& path);
 // True for access 0 without looking; directories open too.
 bool CanOpenWithAccess(const std::wstring& path, DWORD access);
 
-// MoveFileExW after creating the destination's missing directories, which
-// go again when the move fails. 0 or the Win32 error.
+// MoveFileExW after creating the destination's missing directories; when
+// the move fails, the levels it made go again while empty, deepest first.
+// 0 or the Win32 error.
 DWORD MovePath(const std::wstring& source, const std::wstring& destination, DWORD flags);
 
 // Copies into the directory (created when missing) under the first free
 // name made from the source's, repaired with '-'; returns the target path.
 // Throws FileCopyingError, or the name-choice errors of ChooseFullPath.
 std::wstring CopyFileInto(const std::wstring& source, const std::wstring& destinationDirectory);
+
+namespace detail {
+// The calls above with the directory maker and the move call handed in.
+typedef bool (*DirectoryMaker)(const std::wstring& path);
+typedef BOOL(WINAPI* MoveCall)(LPCWSTR source, LPCWSTR destination, DWORD flags);
+bool CreateDirectoryLevelsWith(const std::wstring& path, const std::wstring& prefix, DirectoryMaker make);
+bool CreateDirectoryTreeWith(const std::wstring& path, DirectoryMaker make);
+DWORD MovePathWith(const std::wstring& source, const std::wstring& destination, DWORD flags, MoveCall move);
+}  // namespace detail
 
 }  // namespace FileTools
 }  // namespace Tools

@@ -194,6 +194,31 @@ bool IsAbsolutePath(const std::wstring& path)
     return IsDriveRootedPath(path) || IsUncPath(path);
 }
 
+namespace {
+
+bool IsRootForm(const std::wstring& path)
+{
+    std::wstring rest = RemoveLongPathPrefix(path);
+    StringTools::ReplaceAll(rest, L"/", L"\\", true);
+    if (IsUncPath(rest)) {
+        rest.erase(0, 2);
+        rest.erase(rest.find_last_not_of(L'\\') + 1);
+        const std::wstring::size_type server = rest.find(L'\\');
+        return server == npos || rest.find(L'\\', server + 1) == npos;
+    }
+    rest.erase(rest.find_last_not_of(L'\\') + 1);
+    return rest.empty() || (rest.size() == 2 && std::isalpha(rest[0], std::locale()) && rest[1] == L':');
+}
+
+}  // namespace
+
+bool IsRootPath(const std::wstring& path)
+{
+    if (IsRootForm(path)) return true;
+    std::wstring full = path;
+    return !HasLongPathPrefix(path) && GetFullPath(full) && IsRootForm(full);
+}
+
 std::wstring NormalizePathSeparators(const std::wstring& path)
 {
     std::wstring result = path;

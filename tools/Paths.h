@@ -52,6 +52,10 @@ bool IsDriveRootedPath(const std::wstring& path);
 // Two leading backslashes.
 bool IsUncPath(const std::wstring& path);
 bool IsAbsolutePath(const std::wstring& path);
+// 'X:', 'X:\', '\', '\\server' or '\\server\share', with or without a long
+// prefix or trailing separators; a path without the prefix counts also when
+// its full form is one of them ('C:\dir\..').
+bool IsRootPath(const std::wstring& path);
 // Slashes become backslashes; trailing backslashes go, but never the root's.
 std::wstring NormalizePathSeparators(const std::wstring& path);
 // The first and last (maximum - 3) / 2 characters around "..." when the text

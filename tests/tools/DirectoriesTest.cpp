@@ -7,12 +7,15 @@
 #include "tools/FileToolsErrors.h"
 #include "tools/Paths.h"
 
+#include "support/WineDrive.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <winioctl.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,11 @@ namespace {
 
 using namespace Tools::FileTools;
 namespace Info = Tools::FileTools::ErrorInfo;
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
 
 class Directories : public ::testing::Test {
  protected:
@@ -94,6 +102,12 @@ TEST_F(Directories, DeleteTreeRemovesEverythingOrStopsAtReadOnly)
     Put(At(L"t\\sub\\deeper\\three"));
     EXPECT_TRUE(DeleteDirectoryTree(At(L"t")));
     EXPECT_FALSE(PathExists(At(L"t")));
+
+    // Trailing separators are no part of the name.
+    ASSERT_TRUE(CreateDirectoryTree(At(L"t2\\sub")));
+    Put(At(L"t2\\sub\\file"));
+    EXPECT_TRUE(DeleteDirectory(At(L"t2\\")));
+    EXPECT_FALSE(PathExists(At(L"t2")));
 
     EXPECT_FALSE(DeleteDirectoryTree(At(L"missing")));
     EXPECT_FALSE(DeleteDirectoryTree(L""));
@@ -170,6 +184,79 @@ TEST_F(Directories, JunctionInsideTheTreeKeepsWhatItPointsTo)
     EXPECT_TRUE(PathExists(At(L"outside\\kept")));
 }
 
+// A drive mapped onto a folder of the scratch folder stands in for a real
+// one: none of its roots may be deleted, in any spelling.
+TEST_F(Directories, RootsAreRefusedUntouched)
+{
+    ASSERT_TRUE(CreateDirectoryTree(At(L"drive\\sub")));
+    Put(At(L"drive\\sub\\file"));
+    Put(At(L"drive\\top"));
+    TestSupport::MappedDrive drive(L'R', At(L"drive"));
+    if (!drive.Mapped()) GTEST_SKIP() << "no drive can be mapped here";
+    ASSERT_TRUE(PathExists(L"R:\\sub\\file"));
+    wchar_t current[MAX_PATH] = {};
+    ASSERT_NE(0u, ::GetCurrentDirectoryW(MAX_PATH, current));
+    // '\' and relative paths then stand for the mapped drive.
+    ASSERT_TRUE(::SetCurrentDirectoryW(L"R:\\"));
+
+    const struct {
+        const char* name;
+        std::function<bool(const std::wstring&)> refused;
+    } operations[] = {
+        {"DeleteDirectoryTree", [](const std::wstring& p) { return !DeleteDirectoryTree(p); }},
+        {"DeleteDirectory", [](const std::wstring& p) { return !DeleteDirectory(p); }},
+        {"DeleteWithShell", [](const std::wstring& p) { return DeleteWithShell(p) == ERROR_INVALID_PARAMETER; }},
+    };
+    const wchar_t* roots[] = {L"R:", L"R:\\", L"R:/", L"R:\\\\", L"\\", L"/", L"R:\\sub\\..",
+                              L"\\\\?\\R:", L"\\\\?\\R:\\", L"\\\\server", L"\\\\server\\share",
+                              L"\\\\server\\share\\", L"\\\\?\\UNC\\server", L"\\\\?\\UNC\\server\\share",
+                              L"\\\\?\\UNC\\server\\share\\", L"\\\\?\\"};
+    for (const auto& operation : operations) {
+        for (const wchar_t* root : roots) {
+            ::SetLastError(0);
+            EXPECT_TRUE(operation.refused(root)) << operation.name << " " << Narrow(root);
+            EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), ::GetLastError())
+                << operation.name << " " << Narrow(root);
+        }
+    }
+    // The shell expands wildcards and resolves relative paths itself.
+    for (const wchar_t* path : {L"R:\\*", L"R:\\su?", L"sub", L"R:sub", L"\\sub"})
+        EXPECT_EQ(ERROR_INVALID_PARAMETER, DeleteWithShell(path)) << Narrow(path);
+
+    EXPECT_TRUE(PathExists(L"R:\\sub\\file"));
+    EXPECT_TRUE(PathExists(L"R:\\top"));
+    ASSERT_TRUE(::SetCurrentDirectoryW(current));
+}
+
+// A linked directory, handed in itself or met in a listing, is unlinked at
+// most: what it points to keeps its content. The links and their targets
+// lie in the scratch folder, outside the fixture's tree.
+TEST(DirectoryLinks, TargetOfALinkKeepsItsContent)
+{
+    wchar_t current[MAX_PATH] = {};
+    ASSERT_NE(0u, ::GetCurrentDirectoryW(MAX_PATH, current));
+    const std::wstring here = current;
+    ASSERT_TRUE(CreateDirectoryTree(here + L"\\outside\\inner"));
+    HANDLE kept = ::CreateFileW((here + L"\\outside\\inner\\kept").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, kept);
+    ::CloseHandle(kept);
+    ASSERT_TRUE(CreateDirectoryTree(here + L"\\tree"));
+    const std::wstring listed = here + L"\\tree\\link";
+    const std::wstring handed = here + L"\\link";
+    if (!TestSupport::MakeSymbolicLink(listed, here + L"\\outside") ||
+        !TestSupport::MakeSymbolicLink(handed, here + L"\\outside"))
+        GTEST_SKIP() << "no symbolic links here";
+    ASSERT_NE(0u, ::GetFileAttributesW(handed.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+
+    DeleteDirectoryTree(handed);
+    EXPECT_TRUE(PathExists(here + L"\\outside\\inner\\kept")) << "the directory itself";
+    DeleteDirectory(handed + L"\\");
+    EXPECT_TRUE(PathExists(here + L"\\outside\\inner\\kept")) << "the directory itself, full form";
+    DeleteDirectoryTree(here + L"\\tree");
+    EXPECT_TRUE(PathExists(here + L"\\outside\\inner\\kept")) << "a listed entry";
+}
+
 TEST_F(Directories, ShellDeletesTreeWithTrailingSeparators)
 {
     ASSERT_TRUE(CreateDirectoryTree(At(L"s\\inner")));
@@ -233,6 +320,48 @@ TEST_F(Directories, MoveCreatesDirectoriesAndRemovesThemOnFailure)
     // No directory part: nothing is moved and the result is an error.
     EXPECT_NE(0u, MovePath(At(L"other"), L"nodir", 0));
     EXPECT_TRUE(PathExists(At(L"other")));
+}
+
+std::vector<std::wstring> made;
+
+bool RecordMade(const std::wstring& path)
+{
+    made.push_back(path);
+    return true;
+}
+
+TEST(DirectoryLevels, UncScanNeverMakesTheServerOrTheShare)
+{
+    made.clear();
+    EXPECT_TRUE(detail::CreateDirectoryTreeWith(L"\\\\server\\share\\a\\b", &RecordMade));
+    const std::vector<std::wstring> levels = {L"\\\\?\\UNC\\server\\share\\a", L"\\\\?\\UNC\\server\\share\\a\\b"};
+    EXPECT_EQ(levels, made);
+
+    // The drive scan refuses a UNC path rather than make its server.
+    made.clear();
+    EXPECT_FALSE(detail::CreateDirectoryLevelsWith(L"\\\\?\\UNC\\server\\share\\a", LongPathPrefix, &RecordMade));
+    EXPECT_TRUE(made.empty());
+}
+
+std::wstring foreign;
+
+// A move that fails after someone else put a folder among the new levels.
+BOOL WINAPI FailAfterAForeignFolder(LPCWSTR, LPCWSTR, DWORD)
+{
+    ::CreateDirectoryW(foreign.c_str(), nullptr);
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+TEST_F(Directories, MoveRollbackLeavesAForeignFolder)
+{
+    Put(At(L"src"));
+    foreign = At(L"new\\foreign");
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED),
+              detail::MovePathWith(At(L"src"), At(L"new\\deep\\dst"), 0, &FailAfterAForeignFolder));
+    EXPECT_FALSE(PathExists(At(L"new\\deep")));
+    EXPECT_TRUE(IsDirectory(At(L"new\\foreign")));
+    EXPECT_TRUE(PathExists(At(L"src")));
 }
 
 struct CopyFailure {
