@@ -15,12 +15,16 @@ namespace {
 
 // The failure of the file call just made on path. The thread's last error
 // is read first, before anything else can touch it.
-FileSystemError FileCallFailure(const std::wstring& path)
+FileSystemError FileFailure(const std::wstring& path, DWORD error)
 {
-    const DWORD error = ::GetLastError();
     FileSystemError failure;
     failure << ErrorInfo::MakeOSErrorCode(error) << ErrorInfo::PathTag(path);
     return failure;
+}
+
+FileSystemError FileCallFailure(const std::wstring& path)
+{
+    return FileFailure(path, ::GetLastError());
 }
 
 }  // namespace
@@ -33,11 +37,12 @@ void ReadTxtFileToBuffer(const std::wstring& path, std::wstring& buffer, FileEnc
     if (!file)
         FILE_TOOLS_THROW(1651, FileCallFailure(path));
 
-    // The whole file goes through one read call, whose count is 32 bits. A
-    // file too large for it carries whatever last error the size query left.
+    // The whole file goes through one read call, whose count is 32 bits.
     LARGE_INTEGER size;
-    if (!::GetFileSizeEx(file.Get(), &size) || size.HighPart != 0)
+    if (!::GetFileSizeEx(file.Get(), &size))
         FILE_TOOLS_THROW(1663, FileCallFailure(path));
+    if (size.HighPart != 0)
+        FILE_TOOLS_THROW(1663, FileFailure(path, ERROR_FILE_TOO_LARGE));
     const DWORD byteCount = size.LowPart;
     DWORD bytesRead = 0;
 
@@ -71,12 +76,7 @@ void ReadTxtFileToBuffer(const std::wstring& path, std::wstring& buffer, FileEnc
 
 void WriteTxtFileFromBuffer(const std::wstring& path, std::wstring& buffer, FileEncoding encoding)
 {
-    // CREATE_ALWAYS empties a file already there.
-    FileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        FILE_TOOLS_THROW(1731, FileCallFailure(path));
-
+    // Encoded first: a text that cannot be encoded leaves the file alone.
     // Conversions stop at the text's first NUL; UTF-16 keeps every unit.
     std::string narrow;
     const void* bytes = narrow.data();
@@ -100,9 +100,17 @@ void WriteTxtFileFromBuffer(const std::wstring& path, std::wstring& buffer, File
         break;
     }
 
+    // CREATE_ALWAYS empties a file already there.
+    FileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        FILE_TOOLS_THROW(1731, FileCallFailure(path));
+
     DWORD bytesWritten = 0;
     if (!::WriteFile(file.Get(), bytes, byteCount, &bytesWritten, nullptr))
         FILE_TOOLS_THROW(1772, FileCallFailure(path));
+    if (bytesWritten != byteCount)
+        FILE_TOOLS_THROW(1772, FileFailure(path, ERROR_WRITE_FAULT));
 }
 
 }  // namespace FileTools

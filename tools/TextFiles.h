@@ -14,8 +14,11 @@
 //
 // Failures throw the errors of tools/FileToolsErrors.h: FileSystemError
 // (OSErrorCodeTag, PathTag) when a file call fails, EncodingError (no
-// details) when a conversion does. A failed read leaves the buffer as it
-// was; a failed write leaves the file behind, empty or partly written.
+// details) when a conversion does; a file too large for one read fails with
+// ERROR_FILE_TOO_LARGE, a short write with ERROR_WRITE_FAULT. A failed read
+// leaves the buffer as it was. The text is encoded before the file is
+// opened, so a text that cannot be encoded leaves the file untouched; a
+// failed write call leaves it behind, empty or partly written.
 
 #include <string>
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <winioctl.h>
 
 #include <string>
 
@@ -266,9 +267,9 @@ TEST_F(TextFiles, ReadOfAFileOpenForWritingFails)
     EXPECT_EQ(L"kept", buffer);
 }
 
-TEST_F(TextFiles, TextBeyondTheAnsiCodePageLeavesAnEmptyFile)
+TEST_F(TextFiles, TextBeyondTheAnsiCodePageLeavesTheFileAlone)
 {
-    const std::wstring text = L"\u4e00\u0416\u05d0";
+    const std::wstring text = L"Price: 100\u5186 \u4e00\u0416\u05d0";
     std::string ansi;
     if (Tools::StringTools::WideToAnsi(text, ansi)) GTEST_SKIP() << "the ANSI code page holds it";
     Put("old content");
@@ -281,7 +282,31 @@ TEST_F(TextFiles, TextBeyondTheAnsiCodePageLeavesAnEmptyFile)
     EXPECT_EQ("FileTools", failure.file);
     EXPECT_EQ(1740, failure.line);
     EXPECT_EQ(text, buffer);
-    EXPECT_EQ("", Bytes()) << "the file stays behind, emptied";
+    EXPECT_EQ("old content", Bytes()) << "the old file survives";
+}
+
+TEST_F(TextFiles, FileTooLargeForOneReadSaysSo)
+{
+    // Sparse where the file system allows: 4 GiB and one byte, never written.
+    {
+        HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        DWORD returned = 0;
+        ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+        LARGE_INTEGER size;
+        size.QuadPart = 0x100000001LL;
+        const bool sized = ::SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+        ::CloseHandle(file);
+        if (!sized) GTEST_SKIP() << "no room for a 4 GiB file: error " << ::GetLastError();
+    }
+    std::wstring buffer = L"kept";
+    const Failure failure = FailureOf([&] { ReadTxtFileToBuffer(path, buffer, Utf8); });
+    EXPECT_TRUE(failure.fileSystem);
+    ASSERT_TRUE(failure.hasCode);
+    EXPECT_EQ(ERROR_FILE_TOO_LARGE, failure.code.value());
+    EXPECT_EQ(1663, failure.line);
+    EXPECT_EQ(L"kept", buffer);
 }
 
 }  // namespace
