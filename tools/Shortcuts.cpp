@@ -29,13 +29,16 @@ bool CreateShortcut(const std::wstring& shortcutPath, const std::wstring& target
   result = link.pointer->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.pointer));
   if (FAILED(result) || !file.pointer) return false;
 
-  link.pointer->SetPath(target.c_str());
-  result = link.pointer->SetWorkingDirectory(FileTools::GetDirectoryPart(target).c_str());
-  if (SUCCEEDED(result)) {
-    link.pointer->SetDescription(description.c_str());
-    result = file.pointer->Save(shortcutPath.c_str(), TRUE);
-  }
-  return result == S_OK;
+  // Every setter must succeed: a target too long for the link is refused
+  // by SetPath, and a link without its target is worse than none.
+  if (link.pointer->SetPath(target.c_str()) != S_OK ||
+      link.pointer->SetWorkingDirectory(FileTools::GetDirectoryPart(target).c_str()) != S_OK ||
+      link.pointer->SetDescription(description.c_str()) != S_OK)
+    return false;
+  const bool existed = ::GetFileAttributesW(shortcutPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (file.pointer->Save(shortcutPath.c_str(), TRUE) == S_OK) return true;
+  if (!existed) ::DeleteFileW(shortcutPath.c_str());
+  return false;
 }
 
 }  // namespace SystemTools

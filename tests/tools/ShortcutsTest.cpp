@@ -52,4 +52,12 @@ TEST_F(CreateShortcutTest, FailsWhenTheFileCannotBeSaved) {
   EXPECT_FALSE(CreateShortcut(Here() + L"\\missing\\x.lnk", L"C:\\windows\\notepad.exe", L""));
 }
 
+// A target the link cannot hold is refused, and no link without it is left.
+TEST_F(CreateShortcutTest, RefusedTargetLeavesNoLink) {
+  const std::wstring link = Here() + L"\\long.lnk";
+  const std::wstring target = L"C:\\" + std::wstring(300, L'a') + L".exe";
+  EXPECT_FALSE(CreateShortcut(link, target, L"too long"));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(link.c_str()));
+}
+
 }  // namespace
