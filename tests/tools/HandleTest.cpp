@@ -159,10 +159,15 @@ TEST(HandleHolders, LastSharedOwnerCloses) {
 TEST(HandleHolders, RegistryKeyAndFailedCloseAreSilent) {
   HKEY key = nullptr;
   ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &key));
+  DWORD subkeys = 0;
+  ASSERT_EQ(ERROR_SUCCESS, ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, nullptr, nullptr));
   { Tools::RegKeyHandle owner(key); EXPECT_TRUE(owner); }
+  // The holder closed the key: it no longer answers.
+  EXPECT_EQ(ERROR_INVALID_HANDLE, ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr,
+                                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
   // A bogus value: the close fails and nothing is reported.
   { Tools::ProcessHandle bogus(reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(0x7ffc))); }
-  SUCCEED();
 }
 
 }  // namespace
