@@ -3,6 +3,8 @@
 #include "tools/Handles.h"
 #include "tools/Paths.h"
 
+#include "support/WineDrive.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -146,6 +148,36 @@ TEST(CdaDirectories, OnlyAListingThatStartsWithATrackCounts)
     EXPECT_FALSE(IsAudioCdDirectory(L"cd_missing"));
     ::DeleteFileW(L"cd_dir\\Track01.cda");
     ::RemoveDirectoryW(L"cd_dir");
+}
+
+// A folder presented as a CD-ROM drive: its tracks are read, and its root,
+// which lists no '.', counts as an audio CD.
+TEST_F(CdaFiles, TrackOnACdRomDriveIsRead)
+{
+    wchar_t cwd[MAX_PATH] = {};
+    ASSERT_NE(0u, ::GetCurrentDirectoryW(MAX_PATH, cwd));
+    const std::wstring folder = JoinPath(cwd, L"cd_drive");
+    ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), NULL));
+    Write(L"cd_drive\\Track05.cda", TrackHeader());
+    {
+        TestSupport::MappedDrive drive(L'M', folder, DRIVE_CDROM);
+        if (!drive.Mapped()) {
+            ::DeleteFileW(L"cd_drive\\Track05.cda");
+            ::RemoveDirectoryW(folder.c_str());
+            GTEST_SKIP() << "no drive can be mapped here";
+        }
+        ASSERT_EQ(static_cast<UINT>(DRIVE_CDROM), GetPathDriveType(L"M:\\Track05.cda"));
+        const CdaHeader* header = ReadCdaHeader(L"M:\\Track05.cda");
+        ASSERT_TRUE(header != NULL);
+        EXPECT_EQ(5, header->trackNumber);
+        EXPECT_EQ(5, GetCdaTrackNumber(L"M:\\Track05.cda"));
+        EXPECT_EQ(205, GetCdaTrackLength(L"M:\\Track05.cda"));
+        EXPECT_TRUE(IsAudioCdDirectory(L"M:\\"));
+        EXPECT_TRUE(IsAudioCdDirectory(L"M:"));
+        EXPECT_EQ(0, GetCdaTrackNumber(L"M:\\missing.cda"));
+    }
+    ::DeleteFileW(L"cd_drive\\Track05.cda");
+    ::RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace
