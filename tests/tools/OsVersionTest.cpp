@@ -111,11 +111,19 @@ TEST(OsVersion, ProbesAgreeWithTheRunningSystem) {
 
   std::wstring expected = boost::str(boost::wformat(L"%1%.%2%.%3%") % major % minor %
                                      info.dwBuildNumber);
+  // The edition the system itself names, not the probe's.
+  typedef BOOL(WINAPI * ProductInfo)(DWORD, DWORD, DWORD, DWORD, PDWORD);
+  const ProductInfo productInfo = reinterpret_cast<ProductInfo>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetProductInfo")));
+  DWORD systemType = 0;
+  const bool systemTyped = productInfo && productInfo(major, minor, info.wServicePackMajor,
+                                                      info.wServicePackMinor, &systemType);
   unsigned long type = 0;
-  const bool typed = GetProductType(type);
-  EXPECT_EQ(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetProductInfo") != nullptr,
-            typed);
-  if (major >= 6 && typed) expected += L" " + detail::EditionName(type);
+  EXPECT_EQ(systemTyped, GetProductType(type));
+  if (systemTyped) {
+    EXPECT_EQ(systemType, type);
+  }
+  if (major >= 6 && systemTyped) expected += L" " + detail::EditionName(systemType);
   EXPECT_EQ(expected, GetOSVersionString());
 
   EXPECT_EQ(boost::str(boost::wformat(L"%1%.%2%") % info.wServicePackMajor %
