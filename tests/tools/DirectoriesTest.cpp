@@ -7,6 +7,7 @@
 #include "tools/FileToolsErrors.h"
 #include "tools/Paths.h"
 
+#include "support/Thrown.h"
 #include "support/WineDrive.h"
 
 #include <gtest/gtest.h>
@@ -374,16 +375,16 @@ struct CopyFailure {
 CopyFailure CopyFailureOf(const std::wstring& source, const std::wstring& directory)
 {
     CopyFailure failure;
-    try {
-        CopyFileInto(source, directory);
-    } catch (const FileCopyingError& error) {
-        failure.thrown = true;
-        if (const int* line = boost::get_error_info<boost::throw_line>(error)) failure.line = *line;
-        if (const auto* code = boost::get_error_info<Info::OSErrorCodeTag>(error)) failure.code = code->value();
-        if (const auto* p = boost::get_error_info<Info::PathTag>(error)) failure.path = *p;
-        if (const auto* d = boost::get_error_info<Info::DestinationDirectoryTag>(error)) failure.directory = *d;
-        if (const auto* n = boost::get_error_info<Info::DestinationFileNameTag>(error)) failure.name = *n;
-    }
+    const TestSupport::ThrowSite site = TestSupport::RecordThrown<FileCopyingError>(
+        [&] { CopyFileInto(source, directory); },
+        [&](const FileCopyingError& error) {
+            if (const auto* code = boost::get_error_info<Info::OSErrorCodeTag>(error)) failure.code = code->value();
+            if (const auto* p = boost::get_error_info<Info::PathTag>(error)) failure.path = *p;
+            if (const auto* d = boost::get_error_info<Info::DestinationDirectoryTag>(error)) failure.directory = *d;
+            if (const auto* n = boost::get_error_info<Info::DestinationFileNameTag>(error)) failure.name = *n;
+        });
+    failure.thrown = site.thrown;
+    failure.line = site.line;
     return failure;
 }
 

@@ -7,6 +7,8 @@
 #include "tools/FileToolsErrors.h"
 #include "tools/Paths.h"
 
+#include "support/Thrown.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -172,16 +174,11 @@ template <class Call>
 Failure FailureOf(Call call)
 {
     Failure failure;
-    try {
-        call();
-        ADD_FAILURE() << "nothing thrown";
-    } catch (const Error& error) {
+    const TestSupport::ThrowSite site = TestSupport::RecordThrown<Error>(call, [&](const Error& error) {
         if (dynamic_cast<const IllegalCorrectiveChar*>(&error)) failure.type = "IllegalCorrectiveChar";
         if (dynamic_cast<const TooLongFileNameDecor*>(&error)) failure.type = "TooLongFileNameDecor";
         if (dynamic_cast<const EmptyFileName*>(&error)) failure.type = "EmptyFileName";
         if (dynamic_cast<const FileNameVariantsHaveRunOut*>(&error)) failure.type = "FileNameVariantsHaveRunOut";
-        if (const int* line = boost::get_error_info<boost::throw_line>(error)) failure.line = *line;
-        if (const char* const* file = boost::get_error_info<boost::throw_file>(error)) failure.file = *file;
         if (const wchar_t* c = boost::get_error_info<Info::IllegalFileNameCharTag>(error)) {
             failure.character = c;
             failure.characterValue = *c;
@@ -203,7 +200,9 @@ Failure FailureOf(Call call)
             failure.present.push_back(s.name);
             *s.out = *s.value;
         }
-    }
+    });
+    failure.file = site.file;
+    failure.line = site.line;
     return failure;
 }
 

@@ -7,6 +7,8 @@
 #include "tools/FileToolsErrors.h"
 #include "tools/StringTools.h"
 
+#include "support/Thrown.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -91,10 +93,7 @@ template <class Call>
 Failure FailureOf(Call call)
 {
     Failure failure;
-    try {
-        call();
-        ADD_FAILURE() << "nothing thrown";
-    } catch (const FT::Error& error) {
+    const TestSupport::ThrowSite site = TestSupport::RecordThrown<FT::Error>(call, [&](const FT::Error& error) {
         failure.fileSystem = dynamic_cast<const FT::FileSystemError*>(&error) != nullptr;
         failure.encoding = dynamic_cast<const FT::EncodingError*>(&error) != nullptr;
         if (const boost::system::error_code* code = boost::get_error_info<Info::OSErrorCodeTag>(error)) {
@@ -105,10 +104,9 @@ Failure FailureOf(Call call)
             failure.hasPath = true;
             failure.path = *path;
         }
-        if (const char* const* file = boost::get_error_info<boost::throw_file>(error))
-            failure.file = *file;
-        if (const int* line = boost::get_error_info<boost::throw_line>(error)) failure.line = *line;
-    }
+    });
+    failure.file = site.file;
+    failure.line = site.line;
     return failure;
 }
 
