@@ -15,6 +15,7 @@ add_library(download_services STATIC
   ${ds}/detail/LonerService.cpp
   ${ds}/detail/Observer.cpp
   ${ds}/detail/ServerConnection.cpp
+  ${ds}/EndDownloads.cpp
 )
 target_include_directories(download_services PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(download_services PUBLIC tools active_objects CURL::libcurl)
