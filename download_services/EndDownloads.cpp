@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "download_services/detail/CurlGlobal.h"
 #include "download_services/detail/ServicesManager.h"
 #include "download_services/detail/SharedThreadTransfer.h"
 
@@ -40,6 +41,8 @@ void EndDownloads() {
   detail::ServicesManager::DestroyInstance();
   DrainSharedWorker();
   SharedTransferThread::DestroyWorker();
+  // No easy handle is left; the next transfer starts libcurl again.
+  detail::EndCurl();
 }
 
 }  // namespace hftp
