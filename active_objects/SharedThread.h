@@ -53,6 +53,12 @@ public:
         return current;
     }
 
+    // The published worker, or null; never builds one.
+    static boost::shared_ptr<Worker> ExistingWorker()
+    {
+        return boost::atomic_load(Published());
+    }
+
     static void DestroyWorker()
     {
         boost::atomic_exchange(Published(), boost::shared_ptr<Worker>());

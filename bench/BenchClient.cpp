@@ -14,9 +14,8 @@
 #include "support/InstallerHost.h"
 #include "tools/Handles.h"
 
-#include "active_objects/SharedThread.h"
+#include "download_services/EndDownloads.h"
 #include "download_services/ServiceFactory.h"
-#include "download_services/detail/ServicesManager.h"
 
 #include <boost/make_shared.hpp>
 #include <boost/thread/condition_variable.hpp>
@@ -78,8 +77,7 @@ int FactoryDownload(bool pooled, const std::wstring& url, const std::wstring& pa
     std::printf("client mode=%s status=%d bytes=%lld returned=%.6f\n", pooled ? "pooled" : "loner",
                 observer->Status(), observer->Bytes(), returned);
   }
-  hftp::detail::ServicesManager::DestroyInstance();
-  AOTL::SharedThread<hftp::detail::Service>::DestroyWorker();
+  hftp::EndDownloads();
   return observer->Status() == hftp::Completed ? 0 : 1;
 }
 

@@ -6,6 +6,7 @@ find_package(CURL REQUIRED)
 
 set(ds ${CMAKE_SOURCE_DIR}/download_services)
 add_library(download_services STATIC
+  ${ds}/detail/CurlGlobal.cpp
   ${ds}/detail/ReplyHeaders.cpp
   ${ds}/detail/Service.cpp
   ${ds}/detail/StatusFromCurlCode.cpp
@@ -15,12 +16,8 @@ add_library(download_services STATIC
   ${ds}/detail/LonerService.cpp
   ${ds}/detail/Observer.cpp
   ${ds}/detail/ServerConnection.cpp
+  ${ds}/EndDownloads.cpp
 )
 target_include_directories(download_services PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(download_services PUBLIC tools active_objects CURL::libcurl)
 
-# As in the Windows build: the start-up object goes into every binary.
-add_library(download_services_startup OBJECT ${ds}/detail/CurlGlobalGuard.cpp)
-target_include_directories(download_services_startup PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(download_services_startup PRIVATE CURL::libcurl)
-target_sources(download_services INTERFACE $<TARGET_OBJECTS:download_services_startup>)

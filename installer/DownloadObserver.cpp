@@ -35,8 +35,14 @@ bool DownloadObserver::Notify(const hftp::IDataAccessor* data, const hftp::IDown
         return false;
       }
       return OnData(*data);
-    case hftp::SizeKnown:
     case hftp::Completed:
+      // An empty body still replaces what stood at the path.
+      if (!failed.load() && !file && !OpenFile()) {
+        Fail();
+        return false;
+      }
+      // fall through
+    case hftp::SizeKnown:
       if (!failed.load()) {
         file.Reset(INVALID_HANDLE_VALUE);
         done.store(true);
@@ -58,14 +64,9 @@ bool DownloadObserver::OnData(const hftp::IDataAccessor& data) {
     Fail();
     return false;
   }
-  if (!file) {
-    // No sharing: nobody reads a half-written file; an existing one is replaced.
-    file.Reset(::CreateFileW(filePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-      failed.store(true);
-      return false;
-    }
+  if (!file && !OpenFile()) {
+    failed.store(true);
+    return false;
   }
   DWORD written = 0;
   if (size != 0 && (!::WriteFile(file.Get(), data.GetData(), size, &written, nullptr) || written != size)) {
@@ -76,6 +77,13 @@ bool DownloadObserver::OnData(const hftp::IDataAccessor& data) {
   bytesWritten += size;
   Publish(Percentage(bytesWritten, data.GetTotalSize()));
   return true;
+}
+
+bool DownloadObserver::OpenFile() {
+  // No sharing: nobody reads a half-written file; an existing one is replaced.
+  file.Reset(::CreateFileW(filePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+  return static_cast<bool>(file);
 }
 
 void DownloadObserver::Publish(std::int64_t percentage) {

@@ -43,6 +43,8 @@ class DownloadObserver : public hftp::IObserver, private boost::noncopyable {
  private:
   bool OnData(const hftp::IDataAccessor& data);
   void Publish(std::int64_t percentage);
+  // Creates the file at the path, replacing one that stands there.
+  bool OpenFile();
   void Fail();
 
   Tools::FileHandle file;

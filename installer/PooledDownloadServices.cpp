@@ -1,7 +1,6 @@
 #include "installer/PooledDownloadServices.h"
 
-#include "download_services/detail/ServicesManager.h"
-#include "download_services/detail/SharedThreadTransfer.h"
+#include "download_services/EndDownloads.h"
 #include "installer/ServiceFactory.h"
 #include "tools/SessionQueries.h"
 
@@ -13,19 +12,13 @@ boost::shared_ptr<hftp::IService> StartPooledGet(const std::wstring& url,
   return CreateServiceFactory()->CreatePooledGet(url, observer, nullptr, std::wstring(), std::wstring());
 }
 
-void DestroyDownloadLibrary() {
-  // The pool lives on the shared worker: the manager goes first.
-  hftp::detail::ServicesManager::DestroyInstance();
-  hftp::detail::SharedTransferThread::DestroyWorker();
-}
-
 }  // namespace
 
 DownloadServices PooledDownloadServices() {
   DownloadServices services;
   services.startGet = &StartPooledGet;
   services.isConnected = &Tools::SystemTools::IsInternetConnected;
-  services.teardown = &DestroyDownloadLibrary;
+  services.teardown = &hftp::EndDownloads;
   services.watchMilliseconds = 2000;
   return services;
 }

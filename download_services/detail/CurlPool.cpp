@@ -1,5 +1,7 @@
 #include "download_services/detail/CurlPool.h"
 
+#include "download_services/detail/CurlGlobal.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -34,10 +36,13 @@ namespace {
 // At most this many idle connections stay open for reuse.
 const long kMaxConnections = 10;
 
+// libcurl starts on first use, never while a module loads.
+CURLM* NewMulti() { return StartCurl() ? curl_multi_init() : nullptr; }
+
 }  // namespace
 
 CurlPool::CurlPool()
-    : multi_(curl_multi_init()), shareLock_(new ShareLock), share_(curl_share_init()) {
+    : multi_(NewMulti()), shareLock_(new ShareLock), share_(curl_share_init()) {
   // Inside a multi handle only the multi's own limit counts.
   if (multi_) curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kMaxConnections);
   if (share_) {

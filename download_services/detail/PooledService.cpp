@@ -8,7 +8,7 @@ namespace detail {
 PooledService::PooledService(const std::string& url, boost::shared_ptr<IObserver> observer,
                              const ProxyInfo& proxy, const std::string& user,
                              const std::string& password)
-    : transfer_(url, observer, proxy, user, password) {
+    : transfer_(url, observer, proxy, user, password, Service::HeaderLines()) {
   Register();
 }
 
@@ -44,7 +44,9 @@ PooledService::~PooledService() {
   // transfer_ goes next: the transfer is destroyed on the shared worker.
 }
 
-void PooledService::OnComplete(CURLcode result) { transfer_.CallAsync(&Service::OnDone, result); }
+void PooledService::OnComplete(CURLcode result) {
+  transfer_.CallAsync([result](Service& service) { service.OnDone(result); });
+}
 
 CURL* PooledService::GetCurl() {
   return transfer_.Call([](Service& service) { return service.GetCurl(); });

@@ -54,8 +54,6 @@ int StatusCode(std::string_view line) {
 
 bool IsEndOfHeaders(std::string_view line) { return line == "\r\n" || line == "\n"; }
 
-bool IsConnectionCLOSE(std::string_view line) { return line.find("Connection: CLOSE") != std::string_view::npos; }
-
 bool ReadContentLength(std::string_view line, std::int64_t& length) {
   std::string_view value;
   if (!ValueOf(line, "Content-Length:", value)) return false;

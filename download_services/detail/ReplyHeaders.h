@@ -15,8 +15,6 @@ bool IsStatusLine(std::string_view line);
 int StatusCode(std::string_view line);
 // The empty line that ends the headers of one reply.
 bool IsEndOfHeaders(std::string_view line);
-// A line holding "Connection: CLOSE", in exactly this case.
-bool IsConnectionCLOSE(std::string_view line);
 
 // "Content-Length:", any case.
 bool ReadContentLength(std::string_view line, std::int64_t& length);

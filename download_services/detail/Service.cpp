@@ -1,10 +1,12 @@
 #include "download_services/detail/Service.h"
 
+#include <atomic>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
 #include "download_services/DataChunk.h"
+#include "download_services/detail/CurlGlobal.h"
 #include "download_services/detail/ReplyHeaders.h"
 #include "download_services/detail/StatusFromCurlCode.h"
 
@@ -15,6 +17,10 @@ namespace {
 
 // libcurl keeps only a pointer to a POST body, and an empty one still needs one.
 const char kEmptyBody[] = "";
+
+// A transfer that receives less than a byte a second for this long has stalled.
+const long kStallSeconds = 60;
+std::atomic<long> stallSeconds(kStallSeconds);
 
 std::int64_t CheckedFirst(std::int64_t first, std::int64_t last) {
   if (first >= 0 && last >= 0 && first > last) throw std::invalid_argument("reversed byte range");
@@ -90,8 +96,12 @@ Service::~Service() {
   curl_.reset();
 }
 
+void Service::SetStallSecondsForTesting(long seconds) {
+  stallSeconds = seconds > 0 ? seconds : kStallSeconds;
+}
+
 void Service::SetupCurl() {
-  curl_.reset(curl_easy_init());
+  if (StartCurl()) curl_.reset(curl_easy_init());
   CURL* curl = curl_.get();
   if (!curl) return;
   if (!user_.empty()) userPassword_ = password_.empty() ? user_ : user_ + ":" + password_;
@@ -138,6 +148,12 @@ void Service::SetupCurl() {
   curl_easy_setopt(curl, CURLOPT_KRBLEVEL, static_cast<char*>(nullptr));
   curl_easy_setopt(curl, CURLOPT_TELNETOPTIONS, static_cast<curl_slist*>(nullptr));
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 0L);
+  // No limit on the whole transfer, but one on a server that stops sending,
+  // before the first byte as well as in mid-body.
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds.load());
+  // Releasing a transfer must not wait for a name lookup that hangs.
+  curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
   // Every encoding libcurl can decode; without zlib that is "identity" alone.
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(curl, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_WHATEVER));
@@ -175,6 +191,9 @@ void Service::OnDone(CURLcode code) {
   stopped_ = true;
   if (ended_) return;
   TransferStatus status = StatusFromCurlCode(code);
+  // libcurl lets a reply cut inside its headers, and a final 3xx, pass.
+  if (status == Completed && !headersEnded_) status = TransferFailed;
+  if (status == Completed && replyCode_ / 100 != 2) status = HttpError;
   // The write callback ends a range that arrived in full with a short write.
   if (code == CURLE_WRITE_ERROR && rangeCut_) status = Completed;
   if (status == WriteAborted) {
@@ -196,6 +215,8 @@ std::size_t Service::HeaderCallback(char* line, std::size_t size, std::size_t co
 
 std::size_t Service::OnData(const char* data, std::size_t bytes) {
   if (stopped_ || bytes == 0 || !observer_) return bytes;
+  // The page of a redirect that libcurl did not follow is not the resource.
+  if (replyCode_ / 100 == 3) return bytes;
   std::uint32_t speed = 0;
   try {
     speed = observer_->GetMaxReceiveSpeed();
@@ -242,6 +263,7 @@ std::size_t Service::OnHeader(const char* text, std::size_t bytes) {
   if (IsStatusLine(line)) {
     // A new reply: an interim one, a redirect, or the final one.
     replyCode_ = StatusCode(line);
+    headersEnded_ = false;
     totalSize_ = 0;
     partial_ = false;
     expected_ = requestedLength_;
@@ -256,10 +278,7 @@ std::size_t Service::OnHeader(const char* text, std::size_t bytes) {
     partial_ = ranged_ && replyCode_ == 206;
     return bytes;
   }
-  if (IsConnectionCLOSE(line)) {
-    stopped_ = true;
-    return bytes;
-  }
+  if (IsEndOfHeaders(line)) headersEnded_ = true;
   // Sizes of interim and redirect replies are not the resource's.
   if (replyCode_ / 100 == 1 || replyCode_ / 100 == 3) return bytes;
 

@@ -9,7 +9,9 @@
 // most 4096 bytes each), then exactly one end notification, unless it
 // refused a block, after which it hears nothing. The end comes from a reply
 // status (NotFound, HttpError), from the range or size checks (SizeKnown,
-// TransferFailed), from OnDone (libcurl's result), or, when none came
+// TransferFailed), from OnDone (libcurl's result; a final reply that is not
+// a 2xx is an HttpError, one whose headers never ended TransferFailed, and
+// a server that stops sending fails as a time-out), or, when none came
 // before, from the destructor (Cancelled). Exceptions that the observer
 // throws never cross libcurl or the destructor: from a callback they count
 // as a refusal (data) or are dropped (end); from OnDone they propagate.
@@ -73,6 +75,10 @@ class Service : public IService, private boost::noncopyable {
   // Null when libcurl could not make one; the transfer then never runs.
   CURL* GetCurl();
 
+  // Transfers made from now on fail as stalled after this many seconds
+  // with less than a byte a second (60; 0 or less restores it).
+  static void SetStallSecondsForTesting(long seconds);
+
  private:
   struct EasyCleanup {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -120,6 +126,7 @@ class Service : public IService, private boost::noncopyable {
   std::int64_t delivered_ = 0;         // range bytes passed on
   bool rangeCut_ = false;              // the write callback cut the reply at the range's end
   int replyCode_ = 0;                  // of the reply whose headers are arriving
+  bool headersEnded_ = false;          // that reply's empty line has come
   bool partial_ = false;               // that reply is a 206 to the range
   std::int64_t totalSize_ = 0;
   bool stopped_ = false;  // later headers and data are dropped

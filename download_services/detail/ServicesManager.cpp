@@ -38,7 +38,7 @@ ServicesManager* ServicesManager::Instance() {
   return earlier;
 }
 
-ServicesManager* ServicesManager::Existing() { return published.load(); }
+ServicesManager* ServicesManager::ExistingForTesting() { return published.load(); }
 
 void ServicesManager::DestroyInstance() {
   delete Tools::Platform::ExchangePointer(published, static_cast<ServicesManager*>(nullptr));

@@ -3,7 +3,7 @@
 // idle priority that posts the pool's Perform to the shared worker every
 // 10 ms.
 //
-// Threading: Instance, Existing and AddToPool may be called from any
+// Threading: Instance, ExistingForTesting and AddToPool may be called from any
 // thread, the shared worker included; DestroyInstance from any thread but
 // the pump. The manager's mutex guards its own fields only: nobody waits
 // for the shared worker while holding it, and code on the shared worker
@@ -38,8 +38,8 @@ class ServicesManager : private boost::noncopyable {
 
   // The published manager, built on first use.
   static ServicesManager* Instance();
-  // The published manager, or null; never builds one.
-  static ServicesManager* Existing();
+  // The published manager, or null; never builds one. For tests.
+  static ServicesManager* ExistingForTesting();
   static void DestroyInstance();
 
   // Registers the handle with the pool and returns the pool, through which

@@ -1,13 +1,14 @@
 // A DLL that links the download library as the product's DLL does, so that
-// a test can load and unload it: libcurl then starts and stops among the
-// DLL's own initialisers and destructors, under the loader lock.
+// a test can load and unload it. Nothing of libcurl runs among its
+// initialisers or destructors: a transfer starts libcurl, EndDownloads
+// ends it.
 
 #include <windows.h>
 
 #include <boost/make_shared.hpp>
 
+#include "download_services/EndDownloads.h"
 #include "download_services/ProxyInfo.h"
-#include "download_services/detail/CurlGlobalGuard.h"
 #include "download_services/detail/Service.h"
 
 namespace {
@@ -27,17 +28,15 @@ class CountingObserver : public hftp::IObserver {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) int ProbeStarted() {
-  return hftp::detail::CurlGlobalGuard::Started() ? 1 : 0;
-}
-
-// One GET on the calling thread; the end status, and the bytes received.
+// One GET on the calling thread, then the library's end; the end status,
+// and the bytes received.
 extern "C" __declspec(dllexport) int ProbeGet(const char* url, long* bytes) {
   const boost::shared_ptr<CountingObserver> observer = boost::make_shared<CountingObserver>();
   {
     hftp::detail::Service service(url, observer, hftp::ProxyInfo(), "", "");
     service.Perform();
   }
+  hftp::EndDownloads();
   *bytes = observer->bytes;
   return observer->end;
 }

@@ -1,6 +1,7 @@
-// libcurl's start-up object inside a DLL: loading the DLL starts libcurl
-// from its initialisers, under the loader lock, and unloading shuts it down
-// from its destructors. Neither may hang, and the DLL's transfers work.
+// libcurl inside a DLL that is loaded, used and unloaded again and again in
+// one process: libcurl starts on the first transfer and stops in the
+// library's end, never under the loader lock, and each load's transfers
+// work without the host keeping Winsock loaded.
 
 #include <windows.h>
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-typedef int(__cdecl* StartedFn)();
 typedef int(__cdecl* GetFn)(const char*, long*);
 
 // Through a plain function pointer type, which any function pointer converts to.
@@ -29,13 +29,8 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
       .count();
 }
 
-TEST(CurlStartup, TheDllStartsLibcurlAtLoadAndStopsItAtUnload) {
+TEST(CurlStartup, TheDllDownloadsAfterEveryLoadAndUnloadsCleanly) {
   DeadlockWatchdog watchdog(std::chrono::seconds(60));
-  // Wine's winsock does not survive being cleaned up, unloaded and loaded
-  // again within one process; a host that keeps it loaded, as this one now
-  // does, can load the DLL again and again.
-  const HMODULE winsock = ::LoadLibraryW(L"ws2_32.dll");
-  ASSERT_NE(winsock, nullptr);
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     const auto loading = std::chrono::steady_clock::now();
@@ -43,10 +38,8 @@ TEST(CurlStartup, TheDllStartsLibcurlAtLoadAndStopsItAtUnload) {
     const double loadMs = MillisecondsSince(loading);
     ASSERT_NE(probe, nullptr) << "LoadLibrary failed: " << ::GetLastError();
 
-    const StartedFn started = Lookup<StartedFn>(probe, "ProbeStarted");
     const GetFn get = Lookup<GetFn>(probe, "ProbeGet");
-    ASSERT_TRUE(started && get);
-    EXPECT_EQ(started(), 1) << "curl_global_init failed inside the DLL's initialisers";
+    ASSERT_TRUE(get);
 
     long bytes = 0;
     const std::string url = HttpTestServer::Url("/data?n=5000", HttpTestServer::NewTag());
@@ -56,12 +49,11 @@ TEST(CurlStartup, TheDllStartsLibcurlAtLoadAndStopsItAtUnload) {
     const auto unloading = std::chrono::steady_clock::now();
     EXPECT_TRUE(::FreeLibrary(probe));
     const double unloadMs = MillisecondsSince(unloading);
-    std::printf("load with curl_global_init %.1f ms, unload with curl_global_cleanup %.1f ms\n",
+    std::printf("load %.1f ms, unload %.1f ms\n",
                 loadMs, unloadMs);
     // The whole module is gone again, its start-up undone.
     EXPECT_EQ(::GetModuleHandleW(L"curl_startup_probe.dll"), nullptr);
   }
-  ::FreeLibrary(winsock);
 }
 
 }  // namespace

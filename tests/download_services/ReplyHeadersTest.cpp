@@ -73,11 +73,5 @@ TEST(ReplyHeaders, ContentRangeGivesBoundsAndTotal) {
   }
 }
 
-TEST(ReplyHeaders, ConnectionCloseCountsOnlyInUpperCase) {
-  EXPECT_TRUE(IsConnectionCLOSE("Connection: CLOSE\r\n"));
-  EXPECT_FALSE(IsConnectionCLOSE("Connection: close\r\n"));
-  EXPECT_FALSE(IsConnectionCLOSE("connection: CLOSE\r\n"));
-  EXPECT_TRUE(IsConnectionCLOSE("X-Note: Connection: CLOSE\r\n"));
-}
 
 }  // namespace

@@ -22,6 +22,7 @@ struct ReplyCase {
   TransferStatus end;
   std::int64_t bytes;  // body bytes passed on, from offset 0
   std::int64_t total;  // total size at the end, or kAny
+  const char* host = "127.0.0.1";  // with user info, when the URL carries credentials
 };
 
 std::ostream& operator<<(std::ostream& out, const ReplyCase& c) { return out << c.name; }
@@ -50,12 +51,29 @@ const ReplyCase kReplyCases[] = {
     {"ClosedWithoutReply", "/raw", HttpError, 0, 0},
     {"NoStatusLine", "/raw?bytes=just%20text%0D%0A", BadUrl, 0, 0},
     {"ForcedGzip", "/data?n=1000&gzip=1", HttpError, 0, kAny},
-    // "Connection: CLOSE" in this case drops the rest of the reply.
-    {"ConnectionUpperCaseClose", "/data?n=3000&close=CLOSE", Completed, 0, 0},
+    // libcurl handles a closing connection; the words change nothing, in any case.
+    {"ConnectionUpperCaseClose", "/data?n=3000&close=CLOSE", Completed, 3000, 3000},
     {"ConnectionClose", "/data?n=3000&close=close", Completed, 3000, 3000},
-    // Any line holding it counts, also inside another header.
-    {"CloseWordsInsideAnotherHeader", "/data?n=3000&hdr=X-Note:%20Connection:%20CLOSE", Completed, 0,
-     3000},
+    {"CloseWordsInsideAnotherHeader", "/data?n=3000&hdr=X-Note:%20Connection:%20CLOSE", Completed,
+     3000, 3000},
+    // Only a final 2xx completes; a 3xx that libcurl does not follow passes nothing on.
+    {"FoundWithoutLocation", "/data?status=302&n=500", HttpError, 0, kAny},
+    {"MultipleChoicesWithoutLocation", "/data?status=300&n=500", HttpError, 0, kAny},
+    {"NoContent", "/data?status=204&n=0", Completed, 0, 0},
+    {"TenRedirects", "/redirect?hops=10&n=5000", Completed, 5000, 5000},
+    {"BasicCredentialsInTheUrl", "/auth?user=someone&pass=secret&n=2000", Completed, 2000, 2000,
+     "someone:secret@127.0.0.1"},
+    {"WrongCredentialsInTheUrl", "/auth?user=someone&pass=secret", HttpError, 0, kAny,
+     "someone:guess@127.0.0.1"},
+    // A name, so that libcurl's resolver runs.
+    {"HostName", "/data?n=2000", Completed, 2000, 2000, "localhost"},
+    // Stalls, with the stall time shortened to kStallSeconds for this table.
+    {"Trickle", "/data?n=3000&rate=1024", Completed, 3000, 3000},
+    {"StallInTheBody", "/data?n=100000&stall=5000", ConnectionFailed, 5000, 100000},
+    {"StallBeforeTheFirstByte", "/silent", ConnectionFailed, 0, 0},
+    // The status line and half a header, then the connection closes.
+    {"CutInsideTheHeaders", "/raw?bytes=HTTP/1.1%20200%20OK%0D%0AContent-Le", TransferFailed, 0,
+     kAny},
     // Header values that hold a status line or a size header name.
     {"MisleadingHeaders",
      "/data?n=3000&chunked=1000&hdr=X-Note:%20HTTP/1.1%20404%20Not%20Found"
@@ -63,7 +81,13 @@ const ReplyCase kReplyCases[] = {
      Completed, 3000, 0},
 };
 
-class ServiceReply : public ::testing::TestWithParam<ReplyCase> {};
+const long kStallSeconds = 2;
+
+class ServiceReply : public ::testing::TestWithParam<ReplyCase> {
+ protected:
+  static void SetUpTestSuite() { detail::Service::SetStallSecondsForTesting(kStallSeconds); }
+  static void TearDownTestSuite() { detail::Service::SetStallSecondsForTesting(0); }
+};
 
 TEST_P(ServiceReply, EndsWithItsStatusAndPassesTheBodyOn) {
   const ReplyCase& c = GetParam();
@@ -71,7 +95,7 @@ TEST_P(ServiceReply, EndsWithItsStatusAndPassesTheBodyOn) {
   const std::string url =
       c.pathAndQuery.empty()
           ? "http://127.0.0.1:" + std::to_string(HttpTestServer::UnusedLoopbackPort()) + "/data"
-          : HttpTestServer::Url(c.pathAndQuery, tag);
+          : HttpTestServer::Url(c.pathAndQuery, tag).replace(7, 9, c.host);  // after "http://"
   auto observer = NewObserver();
   {
     detail::Service service(url, observer, ProxyInfo(), "", "");

@@ -44,7 +44,7 @@ class ServicesManagerTest : public TransferTest {};
 
 TEST_F(ServicesManagerTest, OneManagerUntilDestroyInstanceAlsoWhenEightThreadsRaceToTheFirst) {
   const int baseline = WarmThreadCount();
-  ASSERT_EQ(ServicesManager::Existing(), nullptr);
+  ASSERT_EQ(ServicesManager::ExistingForTesting(), nullptr);
 
   ThreadGate start;
   std::vector<ServicesManager*> seen(8, nullptr);
@@ -62,14 +62,14 @@ TEST_F(ServicesManagerTest, OneManagerUntilDestroyInstanceAlsoWhenEightThreadsRa
   ASSERT_NE(first, nullptr);
   for (ServicesManager* manager : seen) EXPECT_EQ(manager, first);
   EXPECT_EQ(ServicesManager::Instance(), first);
-  EXPECT_EQ(ServicesManager::Existing(), first);
+  EXPECT_EQ(ServicesManager::ExistingForTesting(), first);
   // The shared worker and one pump: the losers' pumps are joined.
   EXPECT_EQ(ProcessThreadCount(), baseline + 2);
 
   const boost::weak_ptr<detail::CurlPool> firstPool = PoolOf(first);
   EXPECT_FALSE(firstPool.expired());
   ServicesManager::DestroyInstance();
-  EXPECT_EQ(ServicesManager::Existing(), nullptr);
+  EXPECT_EQ(ServicesManager::ExistingForTesting(), nullptr);
   EXPECT_TRUE(firstPool.expired()) << "the pool outlived its manager";
   EXPECT_EQ(ProcessThreadCount(), baseline + 1);
   ServicesManager::DestroyInstance();  // none left: nothing happens
@@ -123,7 +123,7 @@ TEST_F(ServicesManagerTest, ReleasingAPooledTransferAfterDestroyInstanceBuildsNo
   EXPECT_EQ(observer->EndsNow(), std::vector<TransferStatus>{Cancelled});
 
   service.reset();
-  EXPECT_EQ(ServicesManager::Existing(), nullptr) << "the release built a new manager";
+  EXPECT_EQ(ServicesManager::ExistingForTesting(), nullptr) << "the release built a new manager";
   EXPECT_EQ(ProcessThreadCount(), baseline + 1) << "the release started a thread";
   EXPECT_EQ(observer->Ends(), std::vector<TransferStatus>{Cancelled});
   detail::SharedTransferThread::DestroyWorker();
@@ -143,7 +143,7 @@ TEST_F(ServicesManagerTest, DestroyInstanceOnTheSharedWorkerDoesNotWaitForItself
       detail::SharedTransferThread::Job::ErrorHandler(),
       detail::SharedTransferThread::Job::CancelHandler()));
   done.Wait();
-  EXPECT_EQ(ServicesManager::Existing(), nullptr);
+  EXPECT_EQ(ServicesManager::ExistingForTesting(), nullptr);
 }
 
 }  // namespace

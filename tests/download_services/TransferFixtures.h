@@ -27,8 +27,7 @@
 #endif
 
 #include "RecordingObserver.h"
-#include "download_services/detail/ServicesManager.h"
-#include "download_services/detail/SharedThreadTransfer.h"
+#include "download_services/EndDownloads.h"
 #include "support/DeadlockWatchdog.h"
 #include "tools/Platform.h"
 
@@ -123,30 +122,9 @@ class TransferTest : public ::testing::Test {
  protected:
   void TearDown() override { EndProcessWideObjects(); }
 
-  // In the download's order; jobs still queued on the shared worker (the
-  // releases of server-connection requests) run first, so that the worker
-  // has no users left and ends before this returns.
-  static void EndProcessWideObjects() {
-    hftp::detail::ServicesManager::DestroyInstance();
-    {
-      typedef hftp::detail::SharedTransferThread::Job Job;
-      hftp::detail::SharedTransferThread worker;
-      std::mutex mutex;
-      std::condition_variable ran;
-      bool done = false;
-      worker.Post(Job(
-          nullptr,
-          [&] {
-            std::lock_guard<std::mutex> lock(mutex);
-            done = true;
-            ran.notify_all();
-          },
-          Job::ErrorHandler(), Job::CancelHandler()));
-      std::unique_lock<std::mutex> lock(mutex);
-      ran.wait(lock, [&] { return done; });
-    }
-    hftp::detail::SharedTransferThread::DestroyWorker();
-  }
+  // Also ends the shared worker before it returns, once the jobs queued
+  // there (the releases of server-connection requests) have run.
+  static void EndProcessWideObjects() { hftp::EndDownloads(); }
 
   DeadlockWatchdog watchdog_{std::chrono::seconds(120)};
 };

@@ -12,6 +12,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -47,6 +48,39 @@ int ThreadsOfThisProcess() {
     count += entry.th32OwnerProcessID == ::GetCurrentProcessId() ? 1 : 0;
   ::CloseHandle(snapshot);
   return count;
+}
+
+// Handles of this process, from the system's list of all handles (Wine's
+// GetProcessHandleCount answers 0); -1 when the list cannot be had.
+int HandlesOfThisProcess() {
+  struct Entry {
+    ULONG process;
+    UCHAR type, flags;
+    USHORT value;
+    PVOID object;
+    ACCESS_MASK access;
+  };
+  typedef LONG(WINAPI * Query)(ULONG, PVOID, ULONG, PULONG);
+  const Query query = reinterpret_cast<Query>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+  const ULONG SystemHandleInformation = 16;
+  const LONG InfoLengthMismatch = static_cast<LONG>(0xC0000004);
+  std::string buffer(1 << 16, '\0');
+  for (;;) {
+    ULONG needed = 0;
+    const LONG status = query(SystemHandleInformation, &buffer[0], static_cast<ULONG>(buffer.size()), &needed);
+    if (status == InfoLengthMismatch) {
+      buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed + 4096));
+      continue;
+    }
+    if (status != 0) return -1;
+    break;
+  }
+  const ULONG count = *reinterpret_cast<const ULONG*>(buffer.data());
+  const Entry* entries = reinterpret_cast<const Entry*>(buffer.data() + sizeof(ULONG_PTR));
+  int ours = 0;
+  for (ULONG i = 0; i < count; ++i) ours += entries[i].process == ::GetCurrentProcessId() ? 1 : 0;
+  return ours;
 }
 
 class HttpDownloadExport : public ::testing::Test {
@@ -86,30 +120,46 @@ TEST_F(HttpDownloadExport, ArrivesByteForByteSoonAfterItsLastByte) {
 }
 
 TEST_F(HttpDownloadExport, OutcomesAtThePath) {
+  const std::string cutHeaders = "/raw?bytes=HTTP/1.1%20200%20OK%0D%0AContent-Le";
   struct {
     const char* name;
     std::string url;
     const char* path;
     const char* before;  // file at the path beforehand
     int result;
-    const char* after;   // file afterwards, or null for none
+    int bytes;  // the server's pattern at the path afterwards, or -1 for no file
   } cases[] = {
-      {"404 deletes what stood there", Url("/data?status=404&n=100"), Target, "old", 0, nullptr},
-      {"500 leaves no file", Url("/data?status=500&n=100"), Target, nullptr, 0, nullptr},
-      {"an empty body leaves the path as it was", Url("/data?n=0"), Target, "old", 1, "old"},
-      {"an empty body creates nothing", Url("/data?n=0"), Target, nullptr, 1, nullptr},
-      {"a missing directory", Url("/data?n=1000"), "no such folder\\download.bin", nullptr, 0, nullptr},
-      {"an empty URL", "", Target, nullptr, 0, nullptr},
-      {"a cut reply deletes its partial file", Url("/data?n=100000&cut=50000"), Target, nullptr, 0, nullptr},
+      {"404 deletes what stood there", Url("/data?status=404&n=100"), Target, "old", 0, -1},
+      {"500 leaves no file", Url("/data?status=500&n=100"), Target, nullptr, 0, -1},
+      {"an empty 200 replaces what stood there", Url("/data?n=0"), Target, "old", 1, 0},
+      {"an empty 200 leaves an empty file", Url("/data?n=0"), Target, nullptr, 1, 0},
+      {"204 replaces what stood there", Url("/data?status=204&n=0"), Target, "old", 1, 0},
+      {"a missing directory", Url("/data?n=1000"), "no such folder\\download.bin", nullptr, 0, -1},
+      {"an empty URL", "", Target, nullptr, 0, -1},
+      {"a cut reply deletes its partial file", Url("/data?n=100000&cut=50000"), Target, nullptr, 0, -1},
+      {"a reply cut inside its headers", Url(cutHeaders), Target, "old", 0, -1},
+      {"Connection: CLOSE keeps the body", Url("/data?n=3000&close=CLOSE"), Target, "old", 1, 3000},
+      {"Connection: CLOSE inside another header", Url("/data?n=3000&hdr=X-Note:%20Connection:%20CLOSE"),
+       Target, nullptr, 1, 3000},
+      {"302 without Location", Url("/data?status=302&n=500"), Target, "old", 0, -1},
+      {"300 without Location", Url("/data?status=300&n=500"), Target, nullptr, 0, -1},
+      {"ten redirects", Url("/redirect?hops=10&n=5000"), Target, nullptr, 1, 5000},
+      {"eleven redirects", Url("/redirect?hops=11&n=5000"), Target, "old", 0, -1},
+      {"Basic credentials in the URL",
+       "http://someone:secret@127.0.0.1:" + port + "/auth?user=someone&pass=secret&n=2000", Target, nullptr,
+       1, 2000},
+      {"a host name", "http://localhost:" + port + "/data?n=2000", Target, nullptr, 1, 2000},
+      {"a trickle of 1 KiB/s", Url("/data?n=3000&rate=1024"), Target, nullptr, 1, 3000},
   };
   for (const auto& c : cases) {
     ::DeleteFileA(Target);
     if (c.before) WriteFile(Target, c.before);
     EXPECT_EQ(c.result, Download(c.url, c.path)) << c.name;
-    if (c.after)
-      EXPECT_EQ(c.after, ReadFile(Target)) << c.name;
-    else
-      EXPECT_FALSE(Exists(c.path)) << c.name;
+    EXPECT_EQ(c.bytes >= 0, Exists(c.path)) << c.name;
+    if (c.bytes < 0) continue;
+    const std::string body = ReadFile(c.path);
+    EXPECT_EQ(static_cast<std::size_t>(c.bytes), body.size()) << c.name;
+    EXPECT_EQ(std::string::npos, PatternMismatch(body)) << c.name;
   }
 }
 
@@ -125,6 +175,34 @@ TEST_F(HttpDownloadExport, TwoInARowLeaveNoLibraryThreadBehind) {
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(1, Download(Url("/data?n=200000"))) << i;
     EXPECT_EQ(before, ThreadsOfThisProcess()) << "after download " << i;
+  }
+}
+
+// The installer's thread may load, use and unload the DLL many times.
+TEST(HttpDownloadEndurance, LoadDownloadUnloadTwentyTimesLeavesHandlesAndThreadsFlat) {
+  Watchdog watchdog{180000, "load, download, unload"};
+  const char* port = std::getenv("ARDENTWICK_TEST_PORT");
+  ASSERT_TRUE(port) << "needs the test server";
+  const std::string url = std::string("http://127.0.0.1:") + port + "/data?n=20000";
+  int handles = 0, threads = 0;
+  for (int round = 0; round < 20; ++round) {
+    {
+      InstallerHost host;
+      ASSERT_EQ(1, host.Export<InstallerHost::DownloadExport>("HTTPDownload")(url.c_str(), Target)) << round;
+    }
+    ::DeleteFileA(Target);
+    // The first round may load system DLLs that stay.
+    if (round == 0) {
+      handles = HandlesOfThisProcess();
+      threads = ThreadsOfThisProcess();
+      ASSERT_GT(handles, 0) << "the system's handle list is not available";
+      continue;
+    }
+    // The statically linked thread library keeps a record of the loading
+    // thread (an event and a thread handle) that its unload does not free:
+    // two handles a round, measured; anything more is ours.
+    EXPECT_LE(HandlesOfThisProcess(), handles + 2 * round) << "after round " << round;
+    EXPECT_EQ(threads, ThreadsOfThisProcess()) << "after round " << round;
   }
 }
 
@@ -171,6 +249,17 @@ TEST_F(HttpDownloadExport, NoNetworkReturnsZeroAndLeavesNoFile) {
   if (!std::getenv("ARDENTWICK_NO_NETWORK")) GTEST_SKIP() << "runs only in a loopback-only namespace";
   WriteFile(Target, "old");
   EXPECT_EQ(0, Download(Url("/data?n=400000&rate=100000")));
+  EXPECT_FALSE(Exists(Target));
+}
+
+// The namespace's resolver never answers: releasing the transfer must not
+// wait for the lookup.
+TEST_F(HttpDownloadExport, NoNetworkReturnsWithinTheWatchWhileALookupHangs) {
+  if (!std::getenv("ARDENTWICK_NO_NETWORK")) GTEST_SKIP() << "runs only in a loopback-only namespace";
+  const DWORD start = ::GetTickCount();
+  EXPECT_EQ(0, Download("http://lookup-hangs.example.com:" + port + "/data?n=1000"));
+  // One watch period plus the teardown; the lookup alone would take minutes.
+  EXPECT_LT(::GetTickCount() - start, 6000u);
   EXPECT_FALSE(Exists(Target));
 }
 

@@ -77,7 +77,9 @@ TEST_F(ObserverSequences, FileFlagsAndMessages) {
        true, false, "abcdefghij", 100, 3},
       {"replaces an existing file", "old contents that are longer",
        {{0, "new", 3, true}, {2, "", 3, true}}, true, false, "new", 100, 1},
-      {"no body leaves the path untouched", "kept", {{2, "", 0, true}}, true, false, "kept", 0, 0},
+      {"no body replaces a file with an empty one", "old", {{2, "", 0, true}}, true, false, "", 0, 0},
+      {"no body creates an empty file", nullptr, {{2, "", 0, true}}, true, false, "", 0, 0},
+      {"no body into a missing directory fails", nullptr, {{2, "", 0, false}}, false, true, nullptr, 0, 0},
       {"size-only answer counts as done", nullptr, {{1, "", 500, true}}, true, false, nullptr, 0, 0},
       {"404 deletes a file it did not create", "kept", {{11, "", 0, false}}, false, true, nullptr, 0, 0},
       {"cancelled midway deletes the partial file", nullptr,
@@ -118,10 +120,10 @@ TEST_F(ObserverSequences, FileFlagsAndMessages) {
       EXPECT_EQ(c.done, observer.IsDone()) << c.name;
       EXPECT_EQ(c.failed, observer.HasFailed()) << c.name;
     }
-    if (c.after)
+    EXPECT_EQ(c.after != nullptr, Exists(Target)) << c.name;
+    if (c.after) {
       EXPECT_EQ(c.after, ReadFile(Target)) << c.name;
-    else
-      EXPECT_FALSE(Exists(Target)) << c.name;
+    }
     EXPECT_EQ(c.percent, percent.load()) << c.name;
     EXPECT_EQ(c.posted, sink.TakePosted()) << c.name;
   }

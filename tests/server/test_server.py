@@ -335,6 +335,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(knobs.text("bytes").encode("latin-1"))
         self.close_connection = True
 
+    def route_silent(self, knobs):
+        self.wait_for_peer()
+
     def route_log(self, knobs):
         body = Handler.log.text(knobs.text("tag", None)).encode("utf-8", "replace")
         self.send_head(200, [("Content-Length", str(len(body))),
@@ -374,6 +377,8 @@ ROUTES = {
     "/echo": Handler.route_echo,
     # bytes=TEXT written as they are (latin-1), then close; none: close at once.
     "/raw": Handler.route_raw,
+    # Nothing at all: the connection is held until the peer goes.
+    "/silent": Handler.route_silent,
     # The log entries of tag=NAME (all entries without a tag).
     "/_log": Handler.route_log,
     # For each reply of tag=NAME, one line: the wall-clock times (seconds
