@@ -249,7 +249,7 @@ TYPED_TEST(ActiveObjectTest, ConstructorFailureReachesTheCreatorWithItsMessage)
 {
     ProbeLog log;
     log.failConstruction = true;
-    const unsigned sharedUsers = SharedProbeThread::GetWorker()->Users();
+    const unsigned sharedUsers = SharedProbeThread::GetWorker()->UsersForTesting();
     try {
         typename TestFixture::Active active(&log);
         ADD_FAILURE() << "constructed";
@@ -259,7 +259,7 @@ TYPED_TEST(ActiveObjectTest, ConstructorFailureReachesTheCreatorWithItsMessage)
         EXPECT_STREQ("no handle", e.what());
     }
     EXPECT_EQ(0, log.destructions);
-    EXPECT_EQ(sharedUsers, SharedProbeThread::GetWorker()->Users());
+    EXPECT_EQ(sharedUsers, SharedProbeThread::GetWorker()->UsersForTesting());
 }
 
 TYPED_TEST(ActiveObjectTest, ObjectDestroyedFromAJobOnItsWorkerDropsWhatIsQueuedBehind)

@@ -6,6 +6,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/thread/thread.hpp>
+#include <boost/weak_ptr.hpp>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -110,10 +111,17 @@ TEST(SyncResult, HandlersBoundToTheRecordKeepItAlive)
 {
     DeadlockWatchdog watchdog;
     boost::function<void ()> cancel;
+    boost::weak_ptr<VoidResult> watched;
     {
         const boost::shared_ptr<VoidResult> record = boost::make_shared<VoidResult>();
+        watched = record;
         cancel = AOTL::detail::CancelSetter(record);
     }
-    // The caller is gone; a late handler still finds its record.
+    // The caller is gone; a late handler still finds its record and completes it.
+    ASSERT_FALSE(watched.expired());
     cancel();
+    watched.lock()->Wait();
+
+    cancel.clear();
+    EXPECT_TRUE(watched.expired()) << "the handler kept its record after it was dropped";
 }

@@ -208,10 +208,10 @@ TEST(WorkerThread, ReleaseNeverTakesTheUserCountBelowZero)
     Worker worker;
     worker.Release();
     worker.AddRef();
-    EXPECT_EQ(1u, worker.Users());
+    EXPECT_EQ(1u, worker.UsersForTesting());
     worker.Release();
     worker.Release();
-    EXPECT_EQ(0u, worker.Users());
+    EXPECT_EQ(0u, worker.UsersForTesting());
 }
 
 TEST(WorkerThread, JobPostedToASleepingWorkerRunsAtOnce)
