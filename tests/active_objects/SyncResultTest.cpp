@@ -1,6 +1,6 @@
 #include "active_objects/SyncResult.h"
 
-#include "support/DeadlockWatchdog.h"
+#include "support/Watchdog.h"
 
 #include <boost/function.hpp>
 #include <boost/make_shared.hpp>
@@ -46,7 +46,7 @@ Outcome WaitFor(Record& record, Waiting wait)
 
 TEST(SyncResult, WaitDeliversWhatTheWorkerCompletedWith)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     int target = 0;
     struct Case {
         const char* name;
@@ -92,7 +92,7 @@ TEST(SyncResult, WaitDeliversWhatTheWorkerCompletedWith)
 
 TEST(SyncResult, CompletionWakesEveryWaiter)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     int target = 0;
     const boost::shared_ptr<PointerResult> record = boost::make_shared<PointerResult>();
     void* seen[2] = { nullptr, nullptr };
@@ -109,7 +109,7 @@ TEST(SyncResult, CompletionWakesEveryWaiter)
 
 TEST(SyncResult, HandlersBoundToTheRecordKeepItAlive)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     boost::function<void ()> cancel;
     boost::weak_ptr<VoidResult> watched;
     {

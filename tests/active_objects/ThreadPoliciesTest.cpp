@@ -3,7 +3,7 @@
 
 #include "support/ThreadGate.h"
 #include "support/ThreadSerial.h"
-#include "support/DeadlockWatchdog.h"
+#include "support/Watchdog.h"
 
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
@@ -64,7 +64,7 @@ protected:
         EXPECT_EQ(0, CountingWorkerPolicy::alive) << "a worker outlived its last user";
     }
 
-    DeadlockWatchdog watchdog_;
+    Watchdog watchdog_;
 };
 
 class ThreadPoliciesRaces : public ThreadPolicies {

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/DeadlockWatchdog.h"
+#include "support/Watchdog.h"
 #include "support/HttpTestServer.h"
 
 namespace {
@@ -30,7 +30,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 TEST(CurlStartup, TheDllStartsLibcurlAtLoadAndStopsItAtUnload) {
-  DeadlockWatchdog watchdog(std::chrono::seconds(60));
+  Watchdog watchdog(std::chrono::seconds(60));
   // Wine's winsock does not survive being cleaned up, unloaded and loaded
   // again within one process; a host that keeps it loaded, as this one now
   // does, can load the DLL again and again.

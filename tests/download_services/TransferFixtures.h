@@ -29,7 +29,7 @@
 #include "RecordingObserver.h"
 #include "download_services/detail/ServicesManager.h"
 #include "download_services/detail/SharedThreadTransfer.h"
-#include "support/DeadlockWatchdog.h"
+#include "support/Watchdog.h"
 #include "tools/Platform.h"
 
 // A recording observer that also notes the thread of each notification and
@@ -148,5 +148,5 @@ class TransferTest : public ::testing::Test {
     hftp::detail::SharedTransferThread::DestroyWorker();
   }
 
-  DeadlockWatchdog watchdog_{std::chrono::seconds(120)};
+  Watchdog watchdog_{std::chrono::seconds(120)};
 };
