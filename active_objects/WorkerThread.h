@@ -49,7 +49,7 @@ public:
     // Users are the thread policies attached to the worker.
     void AddRef();
     void Release();
-    std::uint32_t Users() const;
+    std::uint32_t UsersForTesting() const;
 
     bool IsWorkerThread() const
     {
@@ -137,7 +137,7 @@ void WorkerThread<T, Job, Policy>::Release()
 }
 
 template <class T, class Job, class Policy>
-std::uint32_t WorkerThread<T, Job, Policy>::Users() const
+std::uint32_t WorkerThread<T, Job, Policy>::UsersForTesting() const
 {
     Lock lock(mutex_);
     return users_;

@@ -4,7 +4,7 @@
 
 #include "support/ThreadGate.h"
 #include "support/ThreadSerial.h"
-#include "support/DeadlockWatchdog.h"
+#include "support/Watchdog.h"
 
 #include <boost/bind/bind.hpp>
 #include <boost/function.hpp>
@@ -145,7 +145,7 @@ protected:
         done->Wait();
     }
 
-    DeadlockWatchdog watchdog_;
+    Watchdog watchdog_;
 };
 TYPED_TEST_SUITE(ActiveObjectTest, Policies, PolicyNames);
 
@@ -249,7 +249,7 @@ TYPED_TEST(ActiveObjectTest, ConstructorFailureReachesTheCreatorWithItsMessage)
 {
     ProbeLog log;
     log.failConstruction = true;
-    const unsigned sharedUsers = SharedProbeThread::GetWorker()->Users();
+    const unsigned sharedUsers = SharedProbeThread::GetWorker()->UsersForTesting();
     try {
         typename TestFixture::Active active(&log);
         ADD_FAILURE() << "constructed";
@@ -259,7 +259,7 @@ TYPED_TEST(ActiveObjectTest, ConstructorFailureReachesTheCreatorWithItsMessage)
         EXPECT_STREQ("no handle", e.what());
     }
     EXPECT_EQ(0, log.destructions);
-    EXPECT_EQ(sharedUsers, SharedProbeThread::GetWorker()->Users());
+    EXPECT_EQ(sharedUsers, SharedProbeThread::GetWorker()->UsersForTesting());
 }
 
 TYPED_TEST(ActiveObjectTest, ObjectDestroyedFromAJobOnItsWorkerDropsWhatIsQueuedBehind)
@@ -358,7 +358,7 @@ class SharedActiveObject : public ::testing::Test {
 protected:
     typedef AOTL::detail::ActiveObject<Probe, SharedProbeThread> Active;
     void TearDown() override { SharedProbeThread::DestroyWorker(); }
-    DeadlockWatchdog watchdog_;
+    Watchdog watchdog_;
 };
 
 // Runs every job where it is posted, or drops it unrun.
@@ -395,7 +395,7 @@ TEST_F(SharedActiveObject, ObjectMadeInsideAJobOfTheSharedWorkerIsBuiltThereWith
 
 TEST(ActiveObjectDroppedJobs, SynchronousJobsDroppedUnrunEndTheirWaitAsCancelled)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     typedef AOTL::detail::ActiveObject<Probe, DroppingPolicy> Dropped;
     ProbeLog log;
     DroppingPolicy::dropping = true;

@@ -1,11 +1,12 @@
 #include "active_objects/SyncResult.h"
 
-#include "support/DeadlockWatchdog.h"
+#include "support/Watchdog.h"
 
 #include <boost/function.hpp>
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/thread/thread.hpp>
+#include <boost/weak_ptr.hpp>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -45,7 +46,7 @@ Outcome WaitFor(Record& record, Waiting wait)
 
 TEST(SyncResult, WaitDeliversWhatTheWorkerCompletedWith)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     int target = 0;
     struct Case {
         const char* name;
@@ -91,7 +92,7 @@ TEST(SyncResult, WaitDeliversWhatTheWorkerCompletedWith)
 
 TEST(SyncResult, CompletionWakesEveryWaiter)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     int target = 0;
     const boost::shared_ptr<PointerResult> record = boost::make_shared<PointerResult>();
     void* seen[2] = { nullptr, nullptr };
@@ -108,12 +109,19 @@ TEST(SyncResult, CompletionWakesEveryWaiter)
 
 TEST(SyncResult, HandlersBoundToTheRecordKeepItAlive)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     boost::function<void ()> cancel;
+    boost::weak_ptr<VoidResult> watched;
     {
         const boost::shared_ptr<VoidResult> record = boost::make_shared<VoidResult>();
+        watched = record;
         cancel = AOTL::detail::CancelSetter(record);
     }
-    // The caller is gone; a late handler still finds its record.
+    // The caller is gone; a late handler still finds its record and completes it.
+    ASSERT_FALSE(watched.expired());
     cancel();
+    watched.lock()->Wait();
+
+    cancel.clear();
+    EXPECT_TRUE(watched.expired()) << "the handler kept its record after it was dropped";
 }

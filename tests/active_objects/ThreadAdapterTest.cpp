@@ -1,7 +1,7 @@
 #include "tools/ThreadAdapter.h"
 
 #include "support/ThreadGate.h"
-#include "support/DeadlockWatchdog.h"
+#include "support/Watchdog.h"
 
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
@@ -15,7 +15,7 @@ using Tools::ThreadAdapter::Thread;
 
 TEST(ThreadAdapter, RunFunctionStoppingItsOwnAdapterAtOnceFindsItBuilt)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     // The run function knows its adapter before the constructor returns.
     std::aligned_storage<sizeof(Thread), alignof(Thread)>::type storage;
     Thread* const adapter = reinterpret_cast<Thread*>(&storage);
@@ -31,7 +31,7 @@ TEST(ThreadAdapter, RunFunctionStoppingItsOwnAdapterAtOnceFindsItBuilt)
 
 TEST(ThreadAdapter, StopRunsTheStopFunctionEveryTimeAndAfterTheRunFunctionReturned)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     ThreadGate finished;
     int stops = 0;
     Thread adapter([&finished] { finished.Open(); }, [&stops] { ++stops; });
@@ -48,7 +48,7 @@ TEST(ThreadAdapter, StopRunsTheStopFunctionEveryTimeAndAfterTheRunFunctionReturn
 
 TEST(ThreadAdapter, FailingStopFunctionLeavesTheAdapterUnstopped)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     Thread empty([] {}, Thread::Function());
     Thread raising([] {}, [] { throw std::runtime_error("refused"); });
 
@@ -63,7 +63,7 @@ TEST(ThreadAdapter, FailingStopFunctionLeavesTheAdapterUnstopped)
 
 TEST(ThreadAdapter, AdapterDestroyedWithoutJoinLeavesItsThreadRunning)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     // Shared: the detached thread may still be leaving them when the test ends.
     const boost::shared_ptr<ThreadGate> release = boost::make_shared<ThreadGate>();
     const boost::shared_ptr<ThreadGate> finished = boost::make_shared<ThreadGate>();

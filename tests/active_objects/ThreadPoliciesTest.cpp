@@ -3,7 +3,7 @@
 
 #include "support/ThreadGate.h"
 #include "support/ThreadSerial.h"
-#include "support/DeadlockWatchdog.h"
+#include "support/Watchdog.h"
 
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
@@ -64,7 +64,7 @@ protected:
         EXPECT_EQ(0, CountingWorkerPolicy::alive) << "a worker outlived its last user";
     }
 
-    DeadlockWatchdog watchdog_;
+    Watchdog watchdog_;
 };
 
 class ThreadPoliciesRaces : public ThreadPolicies {
@@ -78,7 +78,7 @@ TEST_F(ThreadPolicies, SharedPoliciesShareOneWorkerInOnePostingOrder)
     {
         Shared first;
         Shared second;
-        EXPECT_EQ(2u, Shared::GetWorker()->Users());
+        EXPECT_EQ(2u, Shared::GetWorker()->UsersForTesting());
         for (int i = 0; i < 3; ++i) {
             first.Post(CallOnly([&ran] { ran.push_back(std::make_pair(1, ThreadSerial())); }));
             second.Post(CallOnly([&ran] { ran.push_back(std::make_pair(2, ThreadSerial())); }));
@@ -92,7 +92,7 @@ TEST_F(ThreadPolicies, SharedPoliciesShareOneWorkerInOnePostingOrder)
         EXPECT_EQ(ran[0].second, ran[k].second);
     }
     // No user left, and still the one worker.
-    EXPECT_EQ(0u, Shared::GetWorker()->Users());
+    EXPECT_EQ(0u, Shared::GetWorker()->UsersForTesting());
     EXPECT_EQ(1, CountingWorkerPolicy::built);
 }
 
@@ -150,7 +150,7 @@ TEST_F(ThreadPolicies, OwnPoliciesRunOnThreadsOfTheirOwn)
 {
     std::unique_ptr<Own> first(new Own);
     Own second;
-    EXPECT_EQ(1u, second.GetWorker().Users());
+    EXPECT_EQ(1u, second.GetWorker().UsersForTesting());
     const int secondSerial = WorkerSerial(second);
     EXPECT_NE(WorkerSerial(*first), secondSerial);
 

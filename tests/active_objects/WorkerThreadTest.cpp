@@ -2,7 +2,7 @@
 #include "active_objects/WorkerThread.h"
 
 #include "support/ThreadGate.h"
-#include "support/DeadlockWatchdog.h"
+#include "support/Watchdog.h"
 
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
@@ -41,7 +41,7 @@ void Drain(Worker& worker)
 
 TEST(WorkerThreadRaces, JobsFromSeveralProducersRunInEachProducersOrder)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     const int producers = 4;
     const int perProducer = 250;
     std::vector<std::pair<int, int> > ran; // touched on the worker only
@@ -67,7 +67,7 @@ TEST(WorkerThreadRaces, JobsFromSeveralProducersRunInEachProducersOrder)
 
 TEST(WorkerThread, JobPostedFromAJobRunsAfterItReturns)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     std::vector<std::string> log;
     ThreadGate done;
     Worker worker;
@@ -87,7 +87,7 @@ TEST(WorkerThread, JobPostedFromAJobRunsAfterItReturns)
 
 TEST(WorkerThread, WhatAJobRaisesDecidesWhichHandlerRuns)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     struct Case {
         const char* name;
         Job::Call call;
@@ -126,7 +126,7 @@ TEST(WorkerThread, WhatAJobRaisesDecidesWhichHandlerRuns)
 
 TEST(WorkerThreadRaces, EveryQueuedJobRunsOrIsCancelledOnceWhenDestroyedFromAnotherThread)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     const int count = 50;
     // Written on the worker or on the destroying thread, read after both joined.
     std::vector<int> ran(count, 0);
@@ -155,7 +155,7 @@ TEST(WorkerThreadRaces, EveryQueuedJobRunsOrIsCancelledOnceWhenDestroyedFromAnot
 
 TEST(WorkerThread, WorkerDestroyedFromItsOwnJobCancelsWhatIsQueuedAndEndsAfterIt)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     // Shared: the worker's thread leaves them after the test has seen the end.
     struct Record {
         int ran = 0;
@@ -185,7 +185,7 @@ TEST(WorkerThread, WorkerDestroyedFromItsOwnJobCancelsWhatIsQueuedAndEndsAfterIt
 
 TEST(WorkerThread, DestroyingAWorkerThatStillHasAUserWaitsForItsRelease)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     Worker* worker = new Worker;
     worker->AddRef();
     std::atomic<bool> destroyed(false);
@@ -208,15 +208,15 @@ TEST(WorkerThread, ReleaseNeverTakesTheUserCountBelowZero)
     Worker worker;
     worker.Release();
     worker.AddRef();
-    EXPECT_EQ(1u, worker.Users());
+    EXPECT_EQ(1u, worker.UsersForTesting());
     worker.Release();
     worker.Release();
-    EXPECT_EQ(0u, worker.Users());
+    EXPECT_EQ(0u, worker.UsersForTesting());
 }
 
 TEST(WorkerThread, JobPostedToASleepingWorkerRunsAtOnce)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     Worker worker;
     Drain(worker);
     // Each round trip finds the worker asleep; a lost wake-up costs a second.
@@ -229,7 +229,7 @@ TEST(WorkerThread, JobPostedToASleepingWorkerRunsAtOnce)
 
 TEST(WorkerThread, IsWorkerThreadOnlyOnTheWorkersOwnThread)
 {
-    DeadlockWatchdog watchdog;
+    Watchdog watchdog;
     Worker first;
     Worker second;
     bool onFirst = false;

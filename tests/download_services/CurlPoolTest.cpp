@@ -9,7 +9,7 @@
 
 #include "download_services/detail/CurlPool.h"
 #include "download_services/detail/IPooled.h"
-#include "support/DeadlockWatchdog.h"
+#include "support/Watchdog.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class RecordingMember : public hftp::detail::IPooled {
 
 TEST(CurlPool, HandlesOutliveThePoolThatSharedTheirDnsCache) {
   // A lock freed under a handle may as well hang as crash.
-  DeadlockWatchdog watchdog(std::chrono::seconds(30));
+  Watchdog watchdog(std::chrono::seconds(30));
   CURL* const left = curl_easy_init();
   CURL* const kept = curl_easy_init();
   ASSERT_TRUE(left && kept);

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/DeadlockWatchdog.h"
+#include "support/Watchdog.h"
 #include "support/HttpTestServer.h"
 
 namespace {
@@ -30,7 +30,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 TEST(CurlStartup, TheDllDownloadsAfterEveryLoadAndUnloadsCleanly) {
-  DeadlockWatchdog watchdog(std::chrono::seconds(60));
+  Watchdog watchdog(std::chrono::seconds(60));
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     const auto loading = std::chrono::steady_clock::now();

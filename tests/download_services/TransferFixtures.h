@@ -28,7 +28,7 @@
 
 #include "RecordingObserver.h"
 #include "download_services/EndDownloads.h"
-#include "support/DeadlockWatchdog.h"
+#include "support/Watchdog.h"
 #include "tools/Platform.h"
 
 // A recording observer that also notes the thread of each notification and
@@ -126,5 +126,5 @@ class TransferTest : public ::testing::Test {
   // there (the releases of server-connection requests) have run.
   static void EndProcessWideObjects() { hftp::EndDownloads(); }
 
-  DeadlockWatchdog watchdog_{std::chrono::seconds(120)};
+  Watchdog watchdog_{std::chrono::seconds(120)};
 };

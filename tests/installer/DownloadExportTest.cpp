@@ -96,7 +96,7 @@ class HttpDownloadExport : public ::testing::Test {
   std::string Url(const std::string& pathAndQuery) const { return "http://127.0.0.1:" + port + pathAndQuery; }
   int Download(const std::string& url, const char* path = Target) { return download(url.c_str(), path); }
 
-  Watchdog watchdog{120000, "HTTPDownload test"};
+  Watchdog watchdog{std::chrono::seconds(120)};
   InstallerHost host;
   InstallerHost::DownloadExport* download = host.Export<InstallerHost::DownloadExport>("HTTPDownload");
   std::string port;

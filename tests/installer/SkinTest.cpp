@@ -231,7 +231,7 @@ class SkinnedControl : public ::testing::Test {
     ::DestroyWindow(parent);
     SetSkinModule(nullptr);
   }
-  Watchdog watchdog{60000, "skinned control test"};
+  Watchdog watchdog{std::chrono::seconds(60)};
   HWND parent = nullptr;
   HWND control = nullptr;
 };

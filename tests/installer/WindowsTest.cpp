@@ -87,7 +87,7 @@ class ProgressWindow : public ::testing::Test {
     return markerSeen.Wait();
   }
 
-  Watchdog watchdog{60000, "progress window test"};
+  Watchdog watchdog{std::chrono::seconds(60)};
   DialogWatch watch;
   DownloadServices services;
   boost::shared_ptr<hftp::IObserver> transfer;
@@ -185,7 +185,7 @@ TEST(ErrorWindow, ButtonsAndClosing) {
        1},
   };
   for (const auto& c : cases) {
-    Watchdog watchdog(30000, std::string("error window: ") + c.name);
+    Watchdog watchdog(std::chrono::seconds(30), c.name);
     DialogWatch watch;
     std::thread user([&] {
       const HWND dialog = watch.WaitForDialog(10000);
