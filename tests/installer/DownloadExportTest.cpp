@@ -180,7 +180,7 @@ TEST_F(HttpDownloadExport, TwoInARowLeaveNoLibraryThreadBehind) {
 
 // The installer's thread may load, use and unload the DLL many times.
 TEST(HttpDownloadEndurance, LoadDownloadUnloadTwentyTimesLeavesHandlesAndThreadsFlat) {
-  Watchdog watchdog{180000, "load, download, unload"};
+  Watchdog watchdog{std::chrono::seconds(180)};
   const char* port = std::getenv("ARDENTWICK_TEST_PORT");
   ASSERT_TRUE(port) << "needs the test server";
   const std::string url = std::string("http://127.0.0.1:") + port + "/data?n=20000";
