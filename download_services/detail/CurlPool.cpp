@@ -39,6 +39,22 @@ const long kMaxConnections = 10;
 // libcurl starts on first use, never while a module loads.
 CURLM* NewMulti() { return StartCurl() ? curl_multi_init() : nullptr; }
 
+#ifdef _WIN32
+// A transfer removed before its name was resolved may leave libcurl's
+// resolver thread running in this module's code (no waiting for it, by
+// CURLOPT_QUICK_EXIT): the module then stays loaded until the process ends.
+void KeepModuleForResolver(CURL* handle) {
+  curl_off_t resolved = 0;
+  if (curl_easy_getinfo(handle, CURLINFO_NAMELOOKUP_TIME_T, &resolved) == CURLE_OK && resolved > 0) return;
+  HMODULE self = nullptr;
+  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                       reinterpret_cast<LPCWSTR>(&kMaxConnections), &self);
+}
+#else
+// A program's own code is never unloaded.
+void KeepModuleForResolver(CURL*) {}
+#endif
+
 }  // namespace
 
 CurlPool::CurlPool()
@@ -81,7 +97,10 @@ void CurlPool::Add(IPooled* pooled, CURL* handle) {
 
 void CurlPool::Remove(IPooled*, CURL* handle) {
   if (members_.erase(handle) == 0) return;
-  if (multi_) curl_multi_remove_handle(multi_, handle);
+  if (multi_) {
+    KeepModuleForResolver(handle);
+    curl_multi_remove_handle(multi_, handle);
+  }
   // Off the share as well: the handle may outlive the pool.
   if (share_) curl_easy_setopt(handle, CURLOPT_SHARE, static_cast<CURLSH*>(nullptr));
 }

@@ -252,15 +252,36 @@ TEST_F(HttpDownloadExport, NoNetworkReturnsZeroAndLeavesNoFile) {
   EXPECT_FALSE(Exists(Target));
 }
 
-// The namespace's resolver never answers: releasing the transfer must not
-// wait for the lookup.
-TEST_F(HttpDownloadExport, NoNetworkReturnsWithinTheWatchWhileALookupHangs) {
-  if (!std::getenv("ARDENTWICK_NO_NETWORK")) GTEST_SKIP() << "runs only in a loopback-only namespace";
-  const DWORD start = ::GetTickCount();
-  EXPECT_EQ(0, Download("http://lookup-hangs.example.com:" + port + "/data?n=1000"));
-  // One watch period plus the teardown; the lookup alone would take minutes.
-  EXPECT_LT(::GetTickCount() - start, 6000u);
+// Run where the network is there until the first name lookup reaches the
+// namespace's resolver, which never answers it.
+TEST(HttpDownloadLookup, NetworkLostWhileALookupHangsReturnsWithinTheWatchAndKeepsTheModule) {
+  const char* log = std::getenv("ARDENTWICK_LOOKUP_LOG");
+  if (!log) GTEST_SKIP() << "runs only where the network is lost on the first lookup";
+  Watchdog watchdog{120000, "a lookup that hangs"};
+  const char* port = std::getenv("ARDENTWICK_TEST_PORT");
+  ASSERT_TRUE(port) << "needs the test server";
+  {
+    InstallerHost host;
+    const std::string url = std::string("http://127.0.0.1:") + port + "/data?n=1000";
+    ASSERT_EQ(1, host.Export<InstallerHost::DownloadExport>("HTTPDownload")(url.c_str(), Target));
+  }
+  ::DeleteFileA(Target);
+  EXPECT_FALSE(::GetModuleHandleA("Ardentwick.dll")) << "a finished transfer keeps nothing loaded";
+  const std::string name = "lookup-hangs.example.com";
+  DWORD took = 0;
+  {
+    InstallerHost host;
+    const std::string url = "http://" + name + ":" + port + "/data?n=1000";
+    const DWORD start = ::GetTickCount();
+    EXPECT_EQ(0, host.Export<InstallerHost::DownloadExport>("HTTPDownload")(url.c_str(), Target));
+    took = ::GetTickCount() - start;
+  }
+  EXPECT_EQ(name + "\n", ReadFile(log).substr(0, name.size() + 1)) << "the lookup reached the resolver first";
+  // One watch period plus the teardown; the lookup gives up after 20 s.
+  EXPECT_LT(took, 4000u);
   EXPECT_FALSE(Exists(Target));
+  // libcurl's resolver thread still waits in the module's code.
+  EXPECT_TRUE(::GetModuleHandleA("Ardentwick.dll")) << "unloaded under a running lookup";
 }
 
 }  // namespace
