@@ -14,3 +14,8 @@ target_link_libraries(deps_boost_thread INTERFACE Boost::thread Threads::Threads
 
 add_library(deps_gtest INTERFACE)
 target_link_libraries(deps_gtest INTERFACE GTest::gmock GTest::gtest_main)
+
+# The system's libcurl, under the name the Windows build gives its own.
+find_package(CURL REQUIRED)
+add_library(deps_curl INTERFACE)
+target_link_libraries(deps_curl INTERFACE CURL::libcurl)
