@@ -3,6 +3,11 @@ set(SANITIZE "" CACHE STRING "Sanitizers to build with: thread, or address,undef
 if(SANITIZE)
   add_compile_options(-fsanitize=${SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all -g -O1)
   add_link_options(-fsanitize=${SANITIZE})
+  # Any report fails the test; ardentwick_add_test gives every test these.
+  set(ARDENTWICK_TEST_ENVIRONMENT
+    "TSAN_OPTIONS=halt_on_error=1 exitcode=66 second_deadlock_stack=1"
+    "ASAN_OPTIONS=halt_on_error=1 detect_leaks=1 exitcode=66"
+    "UBSAN_OPTIONS=halt_on_error=1 print_stacktrace=1 exitcode=66")
 endif()
 
 find_package(Boost 1.74 REQUIRED COMPONENTS thread)
