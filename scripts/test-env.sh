@@ -28,11 +28,13 @@ test_env_stop() {
   test_env_pids=()
 }
 
-# A template prefix per Wine version, made once and copied for each run.
+# A template prefix per Wine version and revision of what is done to it
+# here, made once and copied for each run: bump the revision when the steps
+# below change, so that an older cached template is not used.
 test_env_template() {
-  local version template
+  local version template revision=2
   version=$(wine --version | tr -c 'A-Za-z0-9.\n' '_')
-  template="$cache_root/wineprefix-$version"
+  template="$cache_root/wineprefix-$version-r$revision"
   if [ ! -f "$template/.ardentwick-test-prefix" ]; then
     echo "making the Wine prefix template (once)" >&2
     rm -rf -- "$template" && mkdir -p "$template"
@@ -42,6 +44,10 @@ test_env_template() {
       wineboot -i >/dev/null 2>&1
       wineserver -w
       sealed_prefix_seal "$template" || exit 1
+      # This Wine looks for its own fonts beside its data folder, not where
+      # fonts-wine puts them: without them caption buttons draw as letters
+      # and dialogs take another face (and size).
+      cp /usr/share/wine/fonts/*.ttf "$template/drive_c/windows/Fonts/" || exit 1
       # Without a window manager, managed windows cost seconds each.
       cd "$template/drive_c"
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
