@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build make python3 dpkg-dev xz-utils bzip2 file
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32 fonts-wine xvfb xauth x11-utils imagemagick iproute2 clang-format
-  g++ libboost-thread-dev libboost-dev libgtest-dev libgmock-dev libcurl4-openssl-dev locales python3-matplotlib
+  g++ libboost-thread-dev libboost-dev libgtest-dev libgmock-dev libcurl4-openssl-dev locales python3-matplotlib time
 )
 
 missing=()
