@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Download benchmark: the library's three ways to download against the curl
-tool, side by side, in one Wine prefix, against the loopback test server.
+tool, side by side, in one Wine prefix, against the loopback test server;
+and a plain socket reader of our own, for what one read costs under Wine.
 
 Run inside the test environment (bench/run.sh sets it up): needs WINEPREFIX,
 WIN_ROOT and ARDENTWICK_TEST_PORT. Runs are interleaved (A B C D A B C D ...)
@@ -28,6 +29,9 @@ LABELS = {
 # The design's ceiling for one pooled transfer: libcurl reads at most 101
 # buffers of 4096 bytes per transfer in one multi perform, once per cycle.
 BYTES_PER_CYCLE = 101 * 4096
+# The socket reader's variants: block size, and whether each read is
+# followed by the zero-time readiness check libcurl makes after every block.
+READERS = [(4096, False), (4096, True), (102400, False), (102400, True)]
 BIN = r"C:\ardentwick\bin"
 TARGET = r"C:\ardentwick\bench\download.bin"
 
@@ -40,24 +44,57 @@ def key_values(output, prefix):
     raise RuntimeError("no '%s' line in:\n%s" % (prefix, output))
 
 
+def wineserver_pid(prefix):
+    """The prefix's wineserver: it runs in the server folder named after the
+    prefix's device and inode."""
+    info = os.stat(prefix)
+    folder = "server-%x-%x" % (info.st_dev, info.st_ino)
+    for entry in pathlib.Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            if (entry / "comm").read_text().startswith("wineserver") and \
+                    os.readlink(entry / "cwd").endswith("/" + folder):
+                return int(entry.name)
+        except OSError:
+            continue
+    raise RuntimeError("no wineserver for " + prefix)
+
+
+def cpu_seconds(pid):
+    """User and system time of a running process."""
+    fields = pathlib.Path("/proc/%d/stat" % pid).read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def measure(command, cwd, limit=900):
-    """Runs a command and takes its process times and peak resident size from
-    the kernel: under Wine a Windows program is one Unix process, and Wine
-    forgets a process's times once it has exited. A run over `limit`
-    seconds is killed."""
+    """Runs a command and takes its process times from the kernel, and its
+    peak resident size from /usr/bin/time: under Wine a Windows program is
+    one Unix process, and Wine forgets a process's times once it has exited.
+    A process forked from this one keeps this one's high-water mark through
+    exec, so only the child of a small program like time has its own. The
+    prefix's wineserver's CPU time over the run is taken too. A run over
+    `limit` seconds is killed."""
     out = pathlib.Path(cwd) / "bench" / "stdout.txt"
+    peak_file = pathlib.Path(cwd) / "bench" / "peak.txt"
+    server = wineserver_pid(os.environ["WINEPREFIX"])
+    server_before = cpu_seconds(server)
     with out.open("wb") as stdout:
         pid = os.fork()
         if pid == 0:
+            os.setpgid(0, 0)
             os.chdir(cwd)
             os.dup2(stdout.fileno(), 1)
-            os.execvp(command[0], command)
-        watchdog = threading.Timer(limit, os.kill, (pid, signal.SIGKILL))
+            os.execv("/usr/bin/time", ["time", "-f", "%M", "-o", str(peak_file)] + command)
+        watchdog = threading.Timer(limit, os.killpg, (pid, signal.SIGKILL))
         watchdog.start()
         _, status, usage = os.wait4(pid, 0)
         watchdog.cancel()
+    peak = peak_file.read_text().split()
     return {"stdout": out.read_text(errors="replace"), "exit": os.waitstatus_to_exitcode(status),
-            "user": usage.ru_utime, "kernel": usage.ru_stime, "peak_ws": usage.ru_maxrss * 1024}
+            "user": usage.ru_utime, "kernel": usage.ru_stime,
+            "peak_ws": int(peak[-1]) * 1024 if peak and peak[-1].isdigit() else 0,
+            "server_cpu": cpu_seconds(server) - server_before}
 
 
 def arrival_time(port, tag):
@@ -67,15 +104,21 @@ def arrival_time(port, tag):
 
 
 def check_file(path, size):
-    """The file holds the pattern body: byte i is i % 251 (spot checks)."""
+    """The file holds the pattern body: byte i is i % 251, every byte."""
     if path.stat().st_size != size:
         return False
+    period = bytes(range(251))
+    block = period * (4 * MIB // 251 + 2)
+    offset = 0
     with path.open("rb") as f:
-        for offset in (0, size // 3, size - 1):
-            f.seek(offset)
-            if f.read(1) != bytes([offset % 251]):
+        while True:
+            data = f.read(4 * MIB)
+            if not data:
+                return offset == size
+            start = offset % 251
+            if data != block[start:start + len(data)]:
                 return False
-    return True
+            offset += len(data)
 
 
 def run_once(client, size, tag, port, win_root):
@@ -96,11 +139,25 @@ def run_once(client, size, tag, port, win_root):
         "ok": intact,
         "transfer": landed - arrived,
         "cpu": meter["user"] + meter["kernel"],
+        "server_cpu": meter["server_cpu"],
         "peak_ws": meter["peak_ws"],
     }
     if "returned" in client_line:
         result["return_delay"] = client_line["returned"] - landed
     return result
+
+
+def read_once(block, check, size, port, win_root):
+    """One run of the socket reader."""
+    program = [BIN + r"\bench_reader.exe", port, str(size), str(block)] + (["check"] if check else [])
+    meter = measure(["wine"] + program, win_root)
+    line = key_values(meter["stdout"], "client")
+    return {"ok": meter["exit"] == 0 and line.get("status") == "ok", "seconds": line.get("seconds", 0.0),
+            "us_per_read": line.get("us_per_read", 0.0), "reads": line.get("reads", 0)}
+
+
+def reader_label(block, check):
+    return "%d KiB%s" % (block // 1024, ", zero-time check after each" if check else "")
 
 
 def pump_period(win_root):
@@ -118,6 +175,7 @@ def main():
     parser.add_argument("--sizes", default="1,64,256", help="MiB, comma-separated")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--clients", default=",".join(CLIENTS), help="a subset of " + ",".join(CLIENTS))
+    parser.add_argument("--reader-mib", type=int, default=64, help="MiB per socket reader run (0: none)")
     parser.add_argument("--out", default=str(pathlib.Path(__file__).with_name("RESULTS.md")))
     parser.add_argument("--plot", default=str(pathlib.Path(__file__).with_name("throughput.png")))
     args = parser.parse_args()
@@ -143,10 +201,44 @@ def main():
                 if round_ > 0:
                     results.setdefault((client, size), []).append(result)
 
-    write_report(results, sizes, clients, periods, args)
+    reads = {}  # (block, check) -> [run results]
+    reader_size = args.reader_mib * MIB
+    for round_ in range(args.runs + 1 if reader_size else 0):
+        for block, check in READERS:
+            result = read_once(block, check, reader_size, port, win_root)
+            print("reader %-40s run %d: %s" % (reader_label(block, check), round_,
+                  "ok" if result["ok"] else "FAILED"), file=sys.stderr, flush=True)
+            if round_ > 0:
+                reads.setdefault((block, check), []).append(result)
+
+    write_report(results, sizes, clients, periods, reads, args)
 
 
-def write_report(results, sizes, clients, periods, args):
+def reader_report(reads, args):
+    if not reads:
+        return []
+    rows = []
+    for block, check in READERS:
+        runs = [r for r in reads[(block, check)] if r["ok"]]
+        failed = len(reads[(block, check)]) - len(runs)
+        if not runs:
+            rows.append("| %s | | | | %d of %d |" % (reader_label(block, check), failed, failed))
+            continue
+        speeds = [args.reader_mib * MIB / 1e6 / r["seconds"] for r in runs]
+        rows.append("| %s | %.1f (%.1f-%.1f) | %.1f (%.1f-%.1f) | %d | %s |" % (
+            reader_label(block, check), *summary(speeds), *summary([r["us_per_read"] for r in runs]),
+            statistics.median(r["reads"] for r in runs),
+            "%d of %d" % (failed, len(reads[(block, check)])) if failed else "none"))
+    return [
+        "Socket reader of our own under the same Wine: %d MiB per run over a plain blocking socket,"
+        " every byte compared with the pattern; time from the request to the end of the body." % args.reader_mib,
+        "",
+        "| blocks per recv | MB/s | us per read | reads | failed |",
+        "| --- | --- | --- | --- | --- |",
+    ] + rows + [""]
+
+
+def write_report(results, sizes, clients, periods, reads, args):
     rows = []
     period = statistics.median(periods)
     ceiling = BYTES_PER_CYCLE / period / 1e6 if period else 0.0
@@ -156,6 +248,7 @@ def write_report(results, sizes, clients, periods, args):
             runs = results[(client, size)]
             speeds = [size / 1e6 / r["transfer"] for r in runs]
             cpu = [r["cpu"] / (size / 1e8) for r in runs]
+            server_cpu = [r["server_cpu"] / (size / 1e8) for r in runs]
             peak = [r["peak_ws"] / MIB for r in runs]
             speed = summary(speeds)
             figures[(client, size)] = {"speed": speed[0], "transfer": statistics.median(r["transfer"] for r in runs),
@@ -168,8 +261,8 @@ def write_report(results, sizes, clients, periods, args):
             if client in ("pooled", "httpdownload") and ceiling:
                 ratio = "%.2f" % (speed[0] / ceiling)
             failed = sum(1 for r in runs if not r["ok"])
-            rows.append("| %s | %d | %.1f (%.1f-%.1f) | %s | %.2f (%.2f-%.2f) | %.1f (%.1f-%.1f) | %s | %s |" % (
-                LABELS[client], size // MIB, *speed, ratio, *summary(cpu), *summary(peak), delay,
+            rows.append("| %s | %d | %.1f (%.1f-%.1f) | %s | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.1f (%.1f-%.1f) | %s | %s |" % (
+                LABELS[client], size // MIB, *speed, ratio, *summary(cpu), *summary(server_cpu), *summary(peak), delay,
                 "%d of %d" % (failed, len(runs)) if failed else "none"))
 
     lines = [
@@ -182,9 +275,15 @@ def write_report(results, sizes, clients, periods, args):
         " ceiling of one pooled transfer (101 x 4096 bytes per cycle): %.1f MB/s." % (
             len(periods), period * 1000, min(periods) * 1000, max(periods) * 1000, ceiling),
         "",
-        "| client | MiB | MB/s | of ceiling | CPU s per 100 MB | peak working set MiB | last byte to return ms | failed |",
-        "| --- | --- | --- | --- | --- | --- | --- | --- |",
-    ] + rows + [""]
+        "CPU is the client's own and, beside it, the prefix's wineserver's over the same run. The peak"
+        " working set is the client process's own. The last byte to return is the time from the file's"
+        " last write to HTTPDownload's return: it depends on where within the window's 2000 ms watch"
+        " the transfer ends, not on the size.",
+        "",
+        "| client | MiB | MB/s | of ceiling | client CPU s per 100 MB | wineserver CPU s per 100 MB"
+        " | peak working set MiB | last byte to return ms | failed |",
+        "| --- | --- | --- | --- | --- | --- | --- | --- | --- |",
+    ] + rows + [""] + reader_report(reads, args)
 
     big = [s for s in sizes if s >= 64 * MIB]
     checks = []

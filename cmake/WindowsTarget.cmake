@@ -4,9 +4,10 @@ if(NOT EXISTS "${DEPS_PREFIX}/lib/libcurl.a")
   message(FATAL_ERROR "DEPS_PREFIX (${DEPS_PREFIX}) holds no dependency build; run scripts/build-deps.sh")
 endif()
 
+# Windows XP as the target: the same defines the dependencies are built with.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/xp-target-defines.txt xp_target_defines)
+add_compile_definitions(${xp_target_defines})
 add_compile_definitions(
-  _WIN32_WINNT=0x0501 WINVER=0x0501
-  BOOST_USE_WINAPI_VERSION=0x0501 BOOST_USE_WINDOWS_H
   BOOST_THREAD_USE_LIB BOOST_ALL_NO_LIB
   CURL_STATICLIB
   WIN32_LEAN_AND_MEAN NOMINMAX)

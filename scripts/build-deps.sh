@@ -12,7 +12,8 @@
 #   ARDENTWICK_JOBS   parallel jobs (default: nproc)
 # The last line on stdout is the absolute prefix; progress goes to stderr.
 # The key covers the Debian source versions, the compiler's version line and
-# FLAGS_REVISION below: bump FLAGS_REVISION whenever a build flag here changes.
+# FLAGS_REVISION below: bump FLAGS_REVISION whenever a build flag here or a
+# define in cmake/xp-target-defines.txt changes.
 #
 # Prefix contents:
 #   include/{curl,boost,gtest,gmock}, winpthreads' pthread*.h (same as toolchain's)
@@ -24,8 +25,7 @@
 #   bin/curl.exe           static curl tool, same sources and flags
 #
 # Consumers must:
-#   compile with  -D_WIN32_WINNT=0x0501 -DWINVER=0x0501
-#                 -DBOOST_USE_WINAPI_VERSION=0x0501 -DBOOST_USE_WINDOWS_H
+#   compile with  -D for each line of cmake/xp-target-defines.txt
 #                 -DCURL_STATICLIB -DBOOST_THREAD_USE_LIB -DBOOST_ALL_NO_LIB
 #                 -I<prefix>/include
 #                 (and must not define BOOST_THREAD_POSIX: the library is win32)
@@ -48,7 +48,7 @@ host=i686-w64-mingw32
 cc=$host-gcc-posix
 cxx=$host-g++-posix
 
-defines="-D_WIN32_WINNT=0x0501 -DWINVER=0x0501 -DBOOST_USE_WINAPI_VERSION=0x0501 -DBOOST_USE_WINDOWS_H"
+defines=$(sed 's/^/-D/' "$here/../cmake/xp-target-defines.txt" | paste -sd ' ')
 cflags="-O2 $defines"
 
 log() { echo "[deps] $*" >&2; }

@@ -5,8 +5,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build make python3 dpkg-dev xz-utils bzip2 file
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-  wine wine32 xvfb xauth x11-utils imagemagick iproute2
-  g++ libboost-thread-dev libboost-dev libgtest-dev libgmock-dev libcurl4-openssl-dev locales python3-matplotlib
+  wine wine32 fonts-wine xvfb xauth x11-utils imagemagick iproute2 clang-format
+  g++ libboost-thread-dev libboost-dev libgtest-dev libgmock-dev libcurl4-openssl-dev locales python3-matplotlib time
 )
 
 missing=()

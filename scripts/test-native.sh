@@ -3,11 +3,7 @@
 # AddressSanitizer with UndefinedBehaviorSanitizer; any report fails the run.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
-export ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 exitcode=66"
-export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 exitcode=66"
-supp="$source_dir/tests/active_objects/tsan.supp"
-[ -f "$supp" ] && TSAN_OPTIONS="$TSAN_OPTIONS suppressions=$supp"
+# The sanitizers' options are set on the tests (cmake/NativeTarget.cmake).
 
 status=0
 for variant in "tsan thread" "asan address,undefined"; do

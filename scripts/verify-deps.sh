@@ -13,8 +13,8 @@ objdump=i686-w64-mingw32-objdump
 check=$here/check-xp-imports.sh
 
 # What build-deps.sh documents for consumers.
-cppflags=(-D_WIN32_WINNT=0x0501 -DWINVER=0x0501 -DBOOST_USE_WINAPI_VERSION=0x0501
-          -DBOOST_USE_WINDOWS_H -DCURL_STATICLIB -DBOOST_THREAD_USE_LIB -DBOOST_ALL_NO_LIB
+mapfile -t xp_defines < <(sed 's/^/-D/' "$here/../cmake/xp-target-defines.txt")
+cppflags=("${xp_defines[@]}" -DCURL_STATICLIB -DBOOST_THREAD_USE_LIB -DBOOST_ALL_NO_LIB
           -I"$prefix/include")
 ldflags=(-static -L"$prefix/lib")
 

@@ -8,20 +8,8 @@ if [ -z "${WINEPREFIX:-}" ] || [ ! -f "$WINEPREFIX/.ardentwick-test-prefix" ]; t
   echo "wine-exec: no private test prefix; run the tests through scripts/test.sh" >&2
   exit 2
 fi
-# The prefix must not reach the host's file system: c: is its only drive, a
-# drive a test maps for itself lies wholly inside the run's scratch folder,
-# and anything else there is a port Wine links to a device.
-scratch_root=$(realpath -m -- "$WINEPREFIX/drive_c/ardentwick/scratch")
-for link in "$WINEPREFIX"/dosdevices/*; do
-  entry=$(basename "$link")
-  case "$entry" in
-    c:) [ "$(readlink "$link")" = "../drive_c" ] && continue ;;
-    com[0-9]*|lpt[0-9]*) case "$(readlink "$link")" in /dev/*) continue ;; esac ;;
-    [a-z]:) case "$(realpath -m -- "$link")" in "$scratch_root"/?*) continue ;; esac ;;
-  esac
-  echo "wine-exec: the prefix reaches outside itself through $link" >&2
-  exit 2
-done
+source "$(dirname "$0")/sealed-prefix.sh"
+sealed_prefix_check "$WINEPREFIX" || { echo "wine-exec: unsafe test prefix $WINEPREFIX" >&2; exit 2; }
 
 name=$(basename "$exe" .exe)
 win_root="$WINEPREFIX/drive_c/ardentwick"

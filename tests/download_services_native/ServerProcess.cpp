@@ -1,18 +1,16 @@
 // Starts the loopback test server for a native test run that was given
-// none, and stops it at the end: the Wine run's wrapper does this there.
+// none, through tests/support/test-server.sh, and stops it at the end.
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
-#include <thread>
 
 extern char** environ;
 
@@ -25,41 +23,51 @@ class ServerProcess : public ::testing::Environment {
     char folder[] = "/tmp/ardentwick-server-XXXXXX";
     ASSERT_NE(::mkdtemp(folder), nullptr);
     folder_ = folder;
-    const std::string portFile = folder_ + "/port";
-    std::string script = ARDENTWICK_TEST_SERVER;
-    std::string python = "python3";
-    std::string option = "--port-file";
-    char* arguments[] = {&python[0], &script[0], &option[0], const_cast<char*>(portFile.c_str()),
-                         nullptr};
-    ASSERT_EQ(::posix_spawnp(&pid_, "python3", nullptr, nullptr, arguments, environ), 0);
 
-    // The server writes the file once it listens; a process has no event
-    // to wait on, so this looks every few milliseconds, for ten seconds.
+    // The script prints the port once the server listens, and stops the
+    // server when its standard input ends: when this process closes it or
+    // goes away.
+    int input[2], output[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    ::posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    std::string bash = "bash";
+    std::string script = ARDENTWICK_TEST_SERVER_SCRIPT;
+    char* arguments[] = {&bash[0], &script[0], &folder_[0], nullptr};
+    const int spawned = ::posix_spawnp(&pid_, "bash", &actions, nullptr, arguments, environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    ::close(output[1]);
+    input_ = input[1];
+    ASSERT_EQ(spawned, 0);
+
     std::string port;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (port.empty() && std::chrono::steady_clock::now() < deadline) {
-      std::ifstream file(portFile);
-      std::getline(file, port);
-      if (port.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    char c;
+    while (::read(output[0], &c, 1) == 1 && c != '\n') port += c;
+    ::close(output[0]);
     ASSERT_FALSE(port.empty()) << "the test server did not start";
     ::setenv("ARDENTWICK_TEST_PORT", port.c_str(), 1);
   }
 
   void TearDown() override {
+    if (input_ >= 0) ::close(input_);
     if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
       int status = 0;
       ::waitpid(pid_, &status, 0);
     }
     if (!folder_.empty()) {
-      std::remove((folder_ + "/port").c_str());
+      std::remove((folder_ + "/server.port").c_str());
+      std::remove((folder_ + "/server.log").c_str());
       ::rmdir(folder_.c_str());
     }
   }
 
  private:
   pid_t pid_ = 0;
+  int input_ = -1;
   std::string folder_;
 };
 

@@ -37,13 +37,12 @@ if [ -n "$lose_on_lookup" ]; then
 fi
 source "$source_dir/scripts/test-env.sh"
 run_dir=$(mktemp -d "${BUILD_DIR:-/tmp}/no-network.XXXXXX")
-server_pid=
 resolver_pid=
 cleanup() {
   [ -z "$resolver_pid" ] || { kill "$resolver_pid" 2>/dev/null || true; wait "$resolver_pid" 2>/dev/null || true; }
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
-  [ -z "$server_pid" ] || { kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; }
+  [ -z "${TEST_SERVER_PID:-}" ] || { kill "$TEST_SERVER_PID" 2>/dev/null || true; wait "$TEST_SERVER_PID" 2>/dev/null || true; }
   rm -rf -- "$run_dir"
 }
 trap cleanup EXIT
@@ -78,10 +77,6 @@ resolver_pid=$!
 for i in $(seq 100); do [ -e "$lookup_log" ] && break; sleep 0.1; done
 [ -e "$lookup_log" ] || { echo "resolver did not start" >&2; exit 1; }
 [ -z "$lose_on_lookup" ] || export ARDENTWICK_LOOKUP_LOG='C:\ardentwick\lookups.log'
-python3 "$source_dir/tests/server/test_server.py" --port-file "$run_dir/port" >"$run_dir/server.log" 2>&1 &
-server_pid=$!
-for i in $(seq 100); do [ -s "$run_dir/port" ] && break; sleep 0.1; done
-[ -s "$run_dir/port" ] || { echo "test server did not start" >&2; exit 1; }
-export ARDENTWICK_TEST_PORT=$(cat "$run_dir/port")
+test_server_start "$run_dir"
 
 "$source_dir/scripts/wine-exec.sh" "$exe" "$@"
