@@ -257,7 +257,7 @@ TEST_F(HttpDownloadExport, NoNetworkReturnsZeroAndLeavesNoFile) {
 TEST(HttpDownloadLookup, NetworkLostWhileALookupHangsReturnsWithinTheWatchAndKeepsTheModule) {
   const char* log = std::getenv("ARDENTWICK_LOOKUP_LOG");
   if (!log) GTEST_SKIP() << "runs only where the network is lost on the first lookup";
-  Watchdog watchdog{120000, "a lookup that hangs"};
+  Watchdog watchdog{std::chrono::seconds(120)};
   const char* port = std::getenv("ARDENTWICK_TEST_PORT");
   ASSERT_TRUE(port) << "needs the test server";
   {
