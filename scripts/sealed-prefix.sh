@@ -21,7 +21,7 @@ sealed_prefix_check() {
   local prefix=$1 link
   for link in "$prefix"/dosdevices/*; do
     sealed_prefix_allows "$link" ||
-      { echo "the prefix reaches outside itself through $link" >&2; return 1; }
+      { echo "the prefix reaches outside itself through $link -> $(readlink -- "$link")" >&2; return 1; }
   done
   [ -L "$prefix/dosdevices/c:" ] || { echo "the prefix has no c:" >&2; return 1; }
 }
