@@ -198,10 +198,7 @@ TEST(HttpDownloadEndurance, LoadDownloadUnloadTwentyTimesLeavesHandlesAndThreads
       ASSERT_GT(handles, 0) << "the system's handle list is not available";
       continue;
     }
-    // The statically linked thread library keeps a record of the loading
-    // thread (an event and a thread handle) that its unload does not free:
-    // two handles a round, measured; anything more is ours.
-    EXPECT_LE(HandlesOfThisProcess(), handles + 2 * round) << "after round " << round;
+    EXPECT_EQ(handles, HandlesOfThisProcess()) << "after round " << round;
     EXPECT_EQ(threads, ThreadsOfThisProcess()) << "after round " << round;
   }
 }
