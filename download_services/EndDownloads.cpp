@@ -1,7 +1,7 @@
 #include "download_services/EndDownloads.h"
 
-#include <condition_variable>
-#include <mutex>
+#include <boost/thread/condition_variable.hpp>
+#include <boost/thread/mutex.hpp>
 
 #include "download_services/detail/CurlGlobal.h"
 #include "download_services/detail/ServicesManager.h"
@@ -20,17 +20,19 @@ void DrainSharedWorker() {
   const boost::shared_ptr<SharedTransferThread::Worker> worker =
       SharedTransferThread::ExistingWorker();
   if (!worker || worker->IsWorkerThread()) return;
-  std::mutex mutex;
-  std::condition_variable ran;
+  // Boost's, not std::mutex: with winpthreads a std::mutex never frees the
+  // event its first contention makes (a handle lost each time they meet).
+  boost::mutex mutex;
+  boost::condition_variable ran;
   bool done = false;
   const auto signal = [&] {
-    std::lock_guard<std::mutex> lock(mutex);
+    boost::lock_guard<boost::mutex> lock(mutex);
     done = true;
     ran.notify_all();
   };
   typedef SharedTransferThread::Job Job;
   worker->Post(Job(nullptr, signal, Job::ErrorHandler(), signal));
-  std::unique_lock<std::mutex> lock(mutex);
+  boost::unique_lock<boost::mutex> lock(mutex);
   ran.wait(lock, [&] { return done; });
 }
 

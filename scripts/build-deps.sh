@@ -11,15 +11,16 @@
 #                     deps-<key>/ (one install prefix per key) and deps -> deps-<key>
 #   ARDENTWICK_JOBS   parallel jobs (default: nproc)
 # The last line on stdout is the absolute prefix; progress goes to stderr.
-# The key covers the Debian source versions, the compiler's version line and
-# FLAGS_REVISION below: bump FLAGS_REVISION whenever a build flag here or a
-# define in cmake/xp-target-defines.txt changes.
+# The key covers the Debian source versions, the compiler's version line, the
+# patches in patches/ and FLAGS_REVISION below: bump FLAGS_REVISION whenever
+# a build flag here or a define in cmake/xp-target-defines.txt changes.
 #
 # Prefix contents:
 #   include/{curl,boost,gtest,gmock}, winpthreads' pthread*.h (same as toolchain's)
 #   lib/libcurl.a          HTTP only, no TLS/zlib/IDN/PSL/SSH/LDAP/SSPI, threaded resolver
 #   lib/libboost_thread.a  Boost.Thread (win32) + Boost.Chrono; Boost.System is header-only
-#   lib/libwinpthread.a, lib/libpthread.a  winpthreads built for XP (no GetTickCount64)
+#   lib/libwinpthread.a, lib/libpthread.a  winpthreads built for XP (no GetTickCount64),
+#                          patched to release foreign threads' records at FreeLibrary
 #   lib/libgtest.a, libgtest_main.a, libgmock.a, libgmock_main.a
 #   lib/libsensapi.a       import library for sensapi.dll (IsNetworkAlive@4)
 #   bin/curl.exe           static curl tool, same sources and flags
@@ -101,6 +102,7 @@ keyinfo=$(
   for pkg in "${packages[@]}"; do echo "$pkg=${ver[$pkg]}"; done
   echo "compiler=$compiler"
   echo "flags_revision=$FLAGS_REVISION"
+  echo "patches=$(cat "$here"/patches/*.patch | sha256sum | cut -c1-16)"
 )
 key=$(sha256sum <<<"$keyinfo" | cut -c1-16)
 prefix=$root/deps-$key
@@ -191,9 +193,14 @@ cmake_common=(
 
 # winpthreads from mingw-w64's sources, static only. Debian's own copy calls
 # GetTickCount64 (Vista); built for 0x0501 it falls back to the tick counter.
+# Patched on a copy of the sources (patches/winpthreads-*.patch): unloaded by
+# FreeLibrary, it releases the records of threads that outlive it.
 build_winpthreads() {
-  local src b=$build/winpthreads
-  src=$(src_tree mingw-w64)/mingw-w64-libraries/winpthreads
+  local src=$build/winpthreads-src b=$build/winpthreads p
+  cp -a "$(src_tree mingw-w64)/mingw-w64-libraries/winpthreads" "$src"
+  for p in "$here"/patches/winpthreads-*.patch; do
+    patch -d "$src" -p1 -f <"$p"
+  done
   mkdir -p "$b" && cd "$b"
   "$src/configure" --host=$host --prefix="$prefix" --disable-shared --enable-static \
     CC=$cc CFLAGS="$cflags" AR=$host-ar RANLIB=$host-ranlib DLLTOOL=$host-dlltool RC=$host-windres

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -186,10 +187,29 @@ TEST(HttpDownloadEndurance, LoadDownloadUnloadTwentyTimesLeavesHandlesAndThreads
   const std::string url = std::string("http://127.0.0.1:") + port + "/data?n=20000";
   int handles = 0, threads = 0;
   for (int round = 0; round < 20; ++round) {
-    {
-      InstallerHost host;
-      ASSERT_EQ(1, host.Export<InstallerHost::DownloadExport>("HTTPDownload")(url.c_str(), Target)) << round;
+    // Odd rounds download on a thread that is still alive when the DLL goes.
+    int result = 0;
+    auto host = std::make_unique<InstallerHost>();
+    const auto download = host->Export<InstallerHost::DownloadExport>("HTTPDownload");
+    if (round % 2 == 0) {
+      result = download(url.c_str(), Target);
+      host.reset();
+    } else {
+      const HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+      const HANDLE unloaded = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+      std::thread caller([&] {
+        result = download(url.c_str(), Target);
+        ::SetEvent(done);
+        ::WaitForSingleObject(unloaded, INFINITE);
+      });
+      ::WaitForSingleObject(done, INFINITE);
+      host.reset();
+      ::SetEvent(unloaded);
+      caller.join();
+      ::CloseHandle(done);
+      ::CloseHandle(unloaded);
     }
+    ASSERT_EQ(1, result) << round;
     ::DeleteFileA(Target);
     // The first round may load system DLLs that stay.
     if (round == 0) {
@@ -198,10 +218,7 @@ TEST(HttpDownloadEndurance, LoadDownloadUnloadTwentyTimesLeavesHandlesAndThreads
       ASSERT_GT(handles, 0) << "the system's handle list is not available";
       continue;
     }
-    // The statically linked thread library keeps a record of the loading
-    // thread (an event and a thread handle) that its unload does not free:
-    // two handles a round, measured; anything more is ours.
-    EXPECT_LE(HandlesOfThisProcess(), handles + 2 * round) << "after round " << round;
+    EXPECT_EQ(handles, HandlesOfThisProcess()) << "after round " << round;
     EXPECT_EQ(threads, ThreadsOfThisProcess()) << "after round " << round;
   }
 }
