@@ -2,7 +2,8 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
+#include <boost/thread/lock_guard.hpp>
+#include <boost/thread/mutex.hpp>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -13,8 +14,9 @@ namespace detail {
 
 namespace {
 
-// Constant-initialised: nothing of it runs while the module loads.
-std::mutex startMutex;
+// Boost's, not std::mutex: with winpthreads a std::mutex never frees the
+// event its first contention makes. Building it makes no handle.
+boost::mutex startMutex;
 bool started = false;
 
 #ifdef _WIN32
@@ -29,7 +31,7 @@ void PinWinsock() {
 }  // namespace
 
 bool StartCurl() {
-  std::lock_guard<std::mutex> lock(startMutex);
+  boost::lock_guard<boost::mutex> lock(startMutex);
   if (!started) {
 #ifdef _WIN32
     PinWinsock();
@@ -40,7 +42,7 @@ bool StartCurl() {
 }
 
 void EndCurl() {
-  std::lock_guard<std::mutex> lock(startMutex);
+  boost::lock_guard<boost::mutex> lock(startMutex);
   if (started) curl_global_cleanup();
   started = false;
 }
