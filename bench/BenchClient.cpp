@@ -12,7 +12,7 @@
 
 #include "bench/WallClock.h"
 #include "support/InstallerHost.h"
-#include "tools/Handles.h"
+#include "tools/HandleTypes.h"
 
 #include "download_services/EndDownloads.h"
 #include "download_services/ServiceFactory.h"

@@ -16,7 +16,7 @@
 // 100) changes, so at most 101 messages are posted per download.
 
 #include "download_services/IObserver.h"
-#include "tools/Handles.h"
+#include "tools/HandleTypes.h"
 
 #include <windows.h>
 

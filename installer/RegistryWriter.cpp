@@ -1,6 +1,6 @@
 #include "installer/RegistryWriter.h"
 
-#include "tools/Handles.h"
+#include "tools/HandleTypes.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "installer/SpecialFolders.h"
 
-#include "tools/Handles.h"
+#include "tools/HandleTypes.h"
 #include "tools/StringTools.h"
 
 #include <shlobj.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Named entries of the current user's Run key. Writes report nothing.
 
-#include "tools/Handles.h"
+#include "tools/HandleTypes.h"
 
 #include <string>
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "tools/Handles.h"
+#include "tools/HandleTypes.h"
 
 namespace Tools {
 namespace FileTools {

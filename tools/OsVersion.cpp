@@ -1,6 +1,6 @@
 #include "tools/OsVersion.h"
 
-#include "tools/Handles.h"
+#include "tools/HandleTypes.h"
 
 #include <windows.h>
 

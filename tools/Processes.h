@@ -3,7 +3,7 @@
 // ending processes by name or id, naming a token's user and splitting a
 // command line. Nothing here throws but std::bad_alloc or keeps state.
 
-#include "tools/Handles.h"
+#include "tools/HandleTypes.h"
 
 #include <string>
 #include <vector>

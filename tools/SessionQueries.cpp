@@ -1,6 +1,6 @@
 #include "tools/SessionQueries.h"
 
-#include "tools/Handles.h"
+#include "tools/HandleTypes.h"
 
 #include <windows.h>
 #include <sddl.h>

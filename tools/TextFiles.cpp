@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tools/FileToolsErrors.h"
-#include "tools/Handles.h"
+#include "tools/HandleTypes.h"
 #include "tools/StringTools.h"
 
 namespace Tools {

@@ -21,7 +21,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
-#include "tools/Handles.h"
+#include "tools/HandleTypes.h"
 #else
 #include <dirent.h>
 #endif

@@ -1,6 +1,6 @@
 #include "tools/CdaTracks.h"
 
-#include "tools/Handles.h"
+#include "tools/HandleTypes.h"
 #include "tools/Paths.h"
 
 #include "support/WineDrive.h"

@@ -1,4 +1,4 @@
-#include "tools/Handles.h"
+#include "tools/HandleTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tools/Paths.h"
 
-#include "tools/Handles.h"
+#include "tools/HandleTypes.h"
 
 #include "support/WineDrive.h"
 

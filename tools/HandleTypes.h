@@ -3,7 +3,7 @@
 // processes and tokens, modules, registry keys and directory listings.
 // Close failures are ignored by design: there is nobody to tell.
 
-#include "tools/Handle.h"
+#include "tools/HandleHolder.h"
 
 namespace Tools {
 
