@@ -1,5 +1,4 @@
-#ifndef AOTL_ACTIVEJOB_H
-#define AOTL_ACTIVEJOB_H
+#pragma once
 
 // One unit of work for a worker thread: the call, and the handlers that learn
 // of its failure or of its cancellation. A job is a value; the worker copies
@@ -72,5 +71,3 @@ private:
 
 } // namespace detail
 } // namespace AOTL
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef AOTL_ACTIVEOBJECT_H
-#define AOTL_ACTIVEOBJECT_H
+#pragma once
 
 // An object confined to one worker thread, chosen by the thread policy.
 //
@@ -162,5 +161,3 @@ private:
 
 } // namespace detail
 } // namespace AOTL
-
-#endif

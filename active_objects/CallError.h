@@ -1,5 +1,4 @@
-#ifndef AOTL_CALLERROR_H
-#define AOTL_CALLERROR_H
+#pragma once
 
 // The failure of a synchronous call, handed back to the calling thread.
 // It keeps the message of what the call raised, not its type: callers catch
@@ -22,5 +21,3 @@ private:
 
 } // namespace detail
 } // namespace AOTL
-
-#endif

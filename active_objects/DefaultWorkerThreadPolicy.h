@@ -1,5 +1,4 @@
-#ifndef AOTL_DEFAULTWORKERTHREADPOLICY_H
-#define AOTL_DEFAULTWORKERTHREADPOLICY_H
+#pragma once
 
 // The worker-thread policy the thread policies hand to their workers. Each
 // worker builds one with itself and destroys it with itself; this one does
@@ -11,5 +10,3 @@ struct DefaultWorkerThreadPolicy {
 };
 
 } // namespace AOTL
-
-#endif

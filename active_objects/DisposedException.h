@@ -1,5 +1,4 @@
-#ifndef AOTL_DISPOSEDEXCEPTION_H
-#define AOTL_DISPOSEDEXCEPTION_H
+#pragma once
 
 // Raised, through boost::throw_exception, by a posted call that finds its
 // target already destroyed. Worker threads swallow it and run the job's
@@ -15,5 +14,3 @@ public:
 };
 
 } // namespace boost
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef AOTL_HLPCALL_H
-#define AOTL_HLPCALL_H
+#pragma once
 
 // The call of a synchronous job: runs the work, then hands its result to the
 // setter that completes the caller's record. When the work raises, the
@@ -53,5 +52,3 @@ HlpCall<R> MakeHlpCall(const C& call, const S& setter)
 
 } // namespace detail
 } // namespace AOTL
-
-#endif

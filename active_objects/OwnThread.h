@@ -1,5 +1,4 @@
-#ifndef AOTL_OWNTHREAD_H
-#define AOTL_OWNTHREAD_H
+#pragma once
 
 // Thread policy giving each active object a worker of its own.
 //
@@ -36,5 +35,3 @@ private:
 };
 
 } // namespace AOTL
-
-#endif

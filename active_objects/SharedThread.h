@@ -1,5 +1,4 @@
-#ifndef AOTL_SHAREDTHREAD_H
-#define AOTL_SHAREDTHREAD_H
+#pragma once
 
 // Thread policy putting every active object of one instance on one
 // process-wide worker.
@@ -77,5 +76,3 @@ private:
 };
 
 } // namespace AOTL
-
-#endif

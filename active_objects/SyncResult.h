@@ -1,5 +1,4 @@
-#ifndef AOTL_SYNCRESULT_H
-#define AOTL_SYNCRESULT_H
+#pragma once
 
 // The outcome of one synchronous call: a result, a failure or a cancel.
 //
@@ -146,5 +145,3 @@ boost::function<void ()> CancelSetter(const boost::shared_ptr<SyncResult<R, E> >
 
 } // namespace detail
 } // namespace AOTL
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef AOTL_WORKERTHREAD_H
-#define AOTL_WORKERTHREAD_H
+#pragma once
 
 // One thread serving a first-in-first-out queue of jobs.
 //
@@ -217,5 +216,3 @@ void WorkerThread<T, Job, Policy>::Report(const Job& job, const Error& error)
 
 } // namespace detail
 } // namespace AOTL
-
-#endif

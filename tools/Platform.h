@@ -1,5 +1,4 @@
-#ifndef TOOLS_PLATFORM_H
-#define TOOLS_PLATFORM_H
+#pragma once
 
 // The few system calls the threading code needs, on Win32 and on POSIX.
 // A thread id is never 0 for a running thread, so 0 can mean "none".
@@ -46,5 +45,3 @@ T* ExchangePointer(std::atomic<T*>& target, T* value)
 
 } // namespace Platform
 } // namespace Tools
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef TOOLS_THREADADAPTER_H
-#define TOOLS_THREADADAPTER_H
+#pragma once
 
 // A thread paired with the means to stop it.
 //
@@ -47,5 +46,3 @@ private:
 
 } // namespace ThreadAdapter
 } // namespace Tools
-
-#endif

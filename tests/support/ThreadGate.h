@@ -1,5 +1,4 @@
-#ifndef TESTS_SUPPORT_THREADGATE_H
-#define TESTS_SUPPORT_THREADGATE_H
+#pragma once
 
 // A gate that threads wait at until someone opens it; it stays open.
 // Opening twice is harmless.
@@ -38,5 +37,3 @@ private:
     std::condition_variable condition_;
     bool open_;
 };
-
-#endif

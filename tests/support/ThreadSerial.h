@@ -1,5 +1,4 @@
-#ifndef TESTS_SUPPORT_THREADSERIAL_H
-#define TESTS_SUPPORT_THREADSERIAL_H
+#pragma once
 
 // A number for the calling thread, handed out in the order threads first
 // ask. Unlike system thread ids, a number is never given to a second thread.
@@ -12,5 +11,3 @@ inline int ThreadSerial()
     thread_local const int serial = ++next;
     return serial;
 }
-
-#endif
