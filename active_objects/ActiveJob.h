@@ -15,59 +15,51 @@ namespace detail {
 
 template <class E>
 class ActiveJob {
-public:
-    typedef E Error;
-    typedef boost::function<void ()> Call;
-    typedef boost::function<void (const E&)> ErrorHandler;
-    typedef boost::function<void ()> CancelHandler;
+ public:
+  typedef E Error;
+  typedef boost::function<void()> Call;
+  typedef boost::function<void(const E&)> ErrorHandler;
+  typedef boost::function<void()> CancelHandler;
 
-    ActiveJob() : target_(0) {}
-    ActiveJob(const void* target, const Call& call,
-              const ErrorHandler& onError, const CancelHandler& onCancel)
-        : target_(target), call_(call), onError_(onError), onCancel_(onCancel)
-    {
+  ActiveJob() : target_(0) {}
+  ActiveJob(const void* target, const Call& call, const ErrorHandler& onError,
+            const CancelHandler& onCancel)
+      : target_(target), call_(call), onError_(onError), onCancel_(onCancel) {}
+
+  // The object the job is meant for; null when it has none yet.
+  const void* Target() const { return target_; }
+
+  // Runs the call. A call whose target is gone cancels the job; any other
+  // failure leaves for the worker, which hands it to ReportError.
+  void Execute() const {
+    if (call_.empty()) return;
+    try {
+      call_();
+    } catch (const boost::disposed_exception&) {
+      Cancel();
     }
+  }
 
-    // The object the job is meant for; null when it has none yet.
-    const void* Target() const { return target_; }
-
-    // Runs the call. A call whose target is gone cancels the job; any other
-    // failure leaves for the worker, which hands it to ReportError.
-    void Execute() const
-    {
-        if (call_.empty())
-            return;
-        try {
-            call_();
-        } catch (const boost::disposed_exception&) {
-            Cancel();
-        }
+  // Hands a failure of the call to the error handler, if there is one.
+  void ReportError(const E& error) const {
+    if (onError_.empty()) return;
+    try {
+      onError_(error);
+    } catch (const boost::disposed_exception&) {
     }
+  }
 
-    // Hands a failure of the call to the error handler, if there is one.
-    void ReportError(const E& error) const
-    {
-        if (onError_.empty())
-            return;
-        try {
-            onError_(error);
-        } catch (const boost::disposed_exception&) {
-        }
-    }
+  // Tells the poster that the job will not run.
+  void Cancel() const {
+    if (!onCancel_.empty()) onCancel_();
+  }
 
-    // Tells the poster that the job will not run.
-    void Cancel() const
-    {
-        if (!onCancel_.empty())
-            onCancel_();
-    }
-
-private:
-    const void* target_;
-    Call call_;
-    ErrorHandler onError_;
-    CancelHandler onCancel_;
+ private:
+  const void* target_;
+  Call call_;
+  ErrorHandler onError_;
+  CancelHandler onCancel_;
 };
 
-} // namespace detail
-} // namespace AOTL
+}  // namespace detail
+}  // namespace AOTL

@@ -11,13 +11,13 @@ namespace AOTL {
 namespace detail {
 
 class CallError : public std::exception {
-public:
-    explicit CallError(const std::string& message) : message_(message) {}
-    const char* what() const noexcept override { return message_.c_str(); }
+ public:
+  explicit CallError(const std::string& message) : message_(message) {}
+  const char* what() const noexcept override { return message_.c_str(); }
 
-private:
-    std::string message_;
+ private:
+  std::string message_;
 };
 
-} // namespace detail
-} // namespace AOTL
+}  // namespace detail
+}  // namespace AOTL

@@ -6,7 +6,6 @@
 
 namespace AOTL {
 
-struct DefaultWorkerThreadPolicy {
-};
+struct DefaultWorkerThreadPolicy {};
 
-} // namespace AOTL
+}  // namespace AOTL

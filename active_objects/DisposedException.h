@@ -9,8 +9,8 @@
 namespace boost {
 
 class disposed_exception : public std::runtime_error {
-public:
-    disposed_exception() : std::runtime_error("Object disposed") {}
+ public:
+  disposed_exception() : std::runtime_error("Object disposed") {}
 };
 
-} // namespace boost
+}  // namespace boost

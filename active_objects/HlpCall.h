@@ -12,43 +12,41 @@ namespace detail {
 
 template <class R>
 class HlpCall {
-public:
-    typedef boost::function<R ()> Call;
-    typedef boost::function<void (const R&)> Setter;
+ public:
+  typedef boost::function<R()> Call;
+  typedef boost::function<void(const R&)> Setter;
 
-    HlpCall(const Call& call, const Setter& setter) : call_(call), setter_(setter) {}
+  HlpCall(const Call& call, const Setter& setter) : call_(call), setter_(setter) {}
 
-    void operator()() const { setter_(call_()); }
+  void operator()() const { setter_(call_()); }
 
-private:
-    Call call_;
-    Setter setter_;
+ private:
+  Call call_;
+  Setter setter_;
 };
 
 template <>
 class HlpCall<void> {
-public:
-    typedef boost::function<void ()> Call;
-    typedef boost::function<void ()> Setter;
+ public:
+  typedef boost::function<void()> Call;
+  typedef boost::function<void()> Setter;
 
-    HlpCall(const Call& call, const Setter& setter) : call_(call), setter_(setter) {}
+  HlpCall(const Call& call, const Setter& setter) : call_(call), setter_(setter) {}
 
-    void operator()() const
-    {
-        call_();
-        setter_();
-    }
+  void operator()() const {
+    call_();
+    setter_();
+  }
 
-private:
-    Call call_;
-    Setter setter_;
+ private:
+  Call call_;
+  Setter setter_;
 };
 
 template <class R, class C, class S>
-HlpCall<R> MakeHlpCall(const C& call, const S& setter)
-{
-    return HlpCall<R>(call, setter);
+HlpCall<R> MakeHlpCall(const C& call, const S& setter) {
+  return HlpCall<R>(call, setter);
 }
 
-} // namespace detail
-} // namespace AOTL
+}  // namespace detail
+}  // namespace AOTL

@@ -18,20 +18,20 @@ namespace AOTL {
 
 template <class T, class E = std::exception, class P = DefaultWorkerThreadPolicy>
 class OwnThread : private boost::noncopyable {
-public:
-    typedef detail::ActiveJob<E> Job;
-    typedef detail::WorkerThread<T, Job, P> Worker;
+ public:
+  typedef detail::ActiveJob<E> Job;
+  typedef detail::WorkerThread<T, Job, P> Worker;
 
-    OwnThread() { worker_.AddRef(); }
-    ~OwnThread() { worker_.Release(); }
+  OwnThread() { worker_.AddRef(); }
+  ~OwnThread() { worker_.Release(); }
 
-    void Post(const Job& job) { worker_.Post(job); }
-    bool IsWorkerThread() const { return worker_.IsWorkerThread(); }
+  void Post(const Job& job) { worker_.Post(job); }
+  bool IsWorkerThread() const { return worker_.IsWorkerThread(); }
 
-    const Worker& GetWorker() const { return worker_; }
+  const Worker& GetWorker() const { return worker_; }
 
-private:
-    Worker worker_;
+ private:
+  Worker worker_;
 };
 
-} // namespace AOTL
+}  // namespace AOTL

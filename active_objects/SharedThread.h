@@ -27,52 +27,42 @@ namespace AOTL {
 
 template <class T, class E = std::exception, class P = DefaultWorkerThreadPolicy>
 class SharedThread : private boost::noncopyable {
-public:
-    typedef detail::ActiveJob<E> Job;
-    typedef detail::WorkerThread<T, Job, P> Worker;
+ public:
+  typedef detail::ActiveJob<E> Job;
+  typedef detail::WorkerThread<T, Job, P> Worker;
 
-    SharedThread() : worker_(GetWorker()) { worker_->AddRef(); }
-    ~SharedThread() { worker_->Release(); }
+  SharedThread() : worker_(GetWorker()) { worker_->AddRef(); }
+  ~SharedThread() { worker_->Release(); }
 
-    void Post(const Job& job) { worker_->Post(job); }
-    bool IsWorkerThread() const { return worker_->IsWorkerThread(); }
+  void Post(const Job& job) { worker_->Post(job); }
+  bool IsWorkerThread() const { return worker_->IsWorkerThread(); }
 
-    // The published worker, built on first use.
-    static boost::shared_ptr<Worker> GetWorker()
-    {
-        boost::shared_ptr<Worker>* published = Published();
-        boost::shared_ptr<Worker> current = boost::atomic_load(published);
-        if (current)
-            return current;
+  // The published worker, built on first use.
+  static boost::shared_ptr<Worker> GetWorker() {
+    boost::shared_ptr<Worker>* published = Published();
+    boost::shared_ptr<Worker> current = boost::atomic_load(published);
+    if (current) return current;
 
-        boost::shared_ptr<Worker> fresh = boost::make_shared<Worker>();
-        if (boost::atomic_compare_exchange(published, &current, fresh))
-            return fresh;
-        // Another thread published first; fresh has no users and ends here.
-        return current;
-    }
+    boost::shared_ptr<Worker> fresh = boost::make_shared<Worker>();
+    if (boost::atomic_compare_exchange(published, &current, fresh)) return fresh;
+    // Another thread published first; fresh has no users and ends here.
+    return current;
+  }
 
-    // The published worker, or null; never builds one.
-    static boost::shared_ptr<Worker> ExistingWorker()
-    {
-        return boost::atomic_load(Published());
-    }
+  // The published worker, or null; never builds one.
+  static boost::shared_ptr<Worker> ExistingWorker() { return boost::atomic_load(Published()); }
 
-    static void DestroyWorker()
-    {
-        boost::atomic_exchange(Published(), boost::shared_ptr<Worker>());
-    }
+  static void DestroyWorker() { boost::atomic_exchange(Published(), boost::shared_ptr<Worker>()); }
 
-private:
-    // Never destroyed: a worker still published when the module unloads is
-    // left to the process's end rather than joined under the loader lock.
-    static boost::shared_ptr<Worker>* Published()
-    {
-        static boost::shared_ptr<Worker>* const published = new boost::shared_ptr<Worker>();
-        return published;
-    }
+ private:
+  // Never destroyed: a worker still published when the module unloads is
+  // left to the process's end rather than joined under the loader lock.
+  static boost::shared_ptr<Worker>* Published() {
+    static boost::shared_ptr<Worker>* const published = new boost::shared_ptr<Worker>();
+    return published;
+  }
 
-    boost::shared_ptr<Worker> worker_;
+  boost::shared_ptr<Worker> worker_;
 };
 
-} // namespace AOTL
+}  // namespace AOTL

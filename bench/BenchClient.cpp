@@ -70,8 +70,9 @@ int FactoryDownload(bool pooled, const std::wstring& url, const std::wstring& pa
   hftp::ServiceFactory factory;
   {
     boost::shared_ptr<hftp::IService> service =
-        pooled ? factory.CreatePooledGet(url, observer, nullptr, L"", L"")
-               : factory.CreateLonerGet(url, observer, nullptr, L"", L"", std::vector<std::wstring>());
+        pooled
+            ? factory.CreatePooledGet(url, observer, nullptr, L"", L"")
+            : factory.CreateLonerGet(url, observer, nullptr, L"", L"", std::vector<std::wstring>());
     observer->Wait();
     const double returned = WallClockNow();
     std::printf("client mode=%s status=%d bytes=%lld returned=%.6f\n", pooled ? "pooled" : "loner",
@@ -83,7 +84,8 @@ int FactoryDownload(bool pooled, const std::wstring& url, const std::wstring& pa
 
 int ExportDownload(const std::string& url, const std::string& path) {
   InstallerHost host;
-  const int result = host.Export<InstallerHost::DownloadExport>("HTTPDownload")(url.c_str(), path.c_str());
+  const int result =
+      host.Export<InstallerHost::DownloadExport>("HTTPDownload")(url.c_str(), path.c_str());
   const double returned = WallClockNow();
   std::printf("client mode=httpdownload status=%d returned=%.6f\n", result, returned);
   return result == 1 ? 0 : 1;
@@ -101,7 +103,8 @@ int PumpPeriod() {
     ::QueryPerformanceFrequency(&frequency);
     ::QueryPerformanceCounter(&begin);
     for (int i = 0; i < cycles; ++i) {
-      const boost::system_time next = boost::get_system_time() + boost::posix_time::milliseconds(10);
+      const boost::system_time next =
+          boost::get_system_time() + boost::posix_time::milliseconds(10);
       while (wake.timed_wait(lock, next)) {
       }
     }
@@ -125,7 +128,8 @@ int main(int argc, char** argv) {
   const std::string url = argv[2], path = argv[3];
   if (mode == "httpdownload") return ExportDownload(url, path);
   const std::wstring wideUrl(url.begin(), url.end()), widePath(path.begin(), path.end());
-  if (mode == "pooled" || mode == "loner") return FactoryDownload(mode == "pooled", wideUrl, widePath);
+  if (mode == "pooled" || mode == "loner")
+    return FactoryDownload(mode == "pooled", wideUrl, widePath);
   std::fprintf(stderr, "bench_client: unknown mode %s\n", mode.c_str());
   return 2;
 }

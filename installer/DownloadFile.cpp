@@ -40,7 +40,8 @@ bool DownloadFile(const DownloadRequest& request, std::atomic<std::int32_t>& per
   Teardown teardown(services.teardown);
   if (request.url.empty() || request.filePath.empty() || !services.startGet) return false;
 
-  boost::shared_ptr<DownloadObserver> observer = boost::make_shared<DownloadObserver>(request.filePath, percent, window);
+  boost::shared_ptr<DownloadObserver> observer =
+      boost::make_shared<DownloadObserver>(request.filePath, percent, window);
   boost::shared_ptr<hftp::IService> service = services.startGet(request.url, observer);
   if (!service) return false;
   Watch(*observer, services);

@@ -24,11 +24,11 @@
 
 // What the driver needs of the world, so that it can be driven without it.
 struct DownloadServices {
-  typedef boost::function<boost::shared_ptr<hftp::IService>(const std::wstring& url,
-                                                            const boost::shared_ptr<hftp::IObserver>& observer)>
+  typedef boost::function<boost::shared_ptr<hftp::IService>(
+      const std::wstring& url, const boost::shared_ptr<hftp::IObserver>& observer)>
       StartGet;
 
-  StartGet startGet;                 // starts the transfer; its handle owns it
+  StartGet startGet;  // starts the transfer; its handle owns it
   boost::function<bool()> isConnected;
   boost::function<void()> teardown;  // ends the process-wide objects of a download
   unsigned int watchMilliseconds;

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <limits>
 
-DownloadObserver::DownloadObserver(const std::wstring& path, std::atomic<std::int32_t>& percentField,
-                                   HWND progressWindow)
+DownloadObserver::DownloadObserver(const std::wstring& path,
+                                   std::atomic<std::int32_t>& percentField, HWND progressWindow)
     : file(INVALID_HANDLE_VALUE),
       bytesWritten(0),
       filePath(path),
@@ -22,11 +22,14 @@ std::int64_t DownloadObserver::Percentage(std::uint64_t written, std::int64_t to
   const std::uint64_t total = static_cast<std::uint64_t>(totalSize);
   const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() / 100;
   // Past the limit the product would wrap: divide first, losing only precision.
-  const std::uint64_t result = written <= limit ? written * 100 / total : written / std::max<std::uint64_t>(1, total / 100);
-  return static_cast<std::int64_t>(std::min<std::uint64_t>(result, std::numeric_limits<std::int64_t>::max()));
+  const std::uint64_t result =
+      written <= limit ? written * 100 / total : written / std::max<std::uint64_t>(1, total / 100);
+  return static_cast<std::int64_t>(
+      std::min<std::uint64_t>(result, std::numeric_limits<std::int64_t>::max()));
 }
 
-bool DownloadObserver::Notify(const hftp::IDataAccessor* data, const hftp::IDownloadStatus* status) {
+bool DownloadObserver::Notify(const hftp::IDataAccessor* data,
+                              const hftp::IDownloadStatus* status) {
   const std::int32_t s = status ? status->GetStatus() : -1;
   switch (s) {
     case hftp::Data:
@@ -69,7 +72,8 @@ bool DownloadObserver::OnData(const hftp::IDataAccessor& data) {
     return false;
   }
   DWORD written = 0;
-  if (size != 0 && (!::WriteFile(file.Get(), data.GetData(), size, &written, nullptr) || written != size)) {
+  if (size != 0 &&
+      (!::WriteFile(file.Get(), data.GetData(), size, &written, nullptr) || written != size)) {
     // A full disk must not leave a truncated file that looks complete.
     Fail();
     return false;
@@ -87,8 +91,8 @@ bool DownloadObserver::OpenFile() {
 }
 
 void DownloadObserver::Publish(std::int64_t percentage) {
-  const std::int32_t stored =
-      static_cast<std::int32_t>(std::min<std::int64_t>(percentage, std::numeric_limits<std::int32_t>::max()));
+  const std::int32_t stored = static_cast<std::int32_t>(
+      std::min<std::int64_t>(percentage, std::numeric_limits<std::int32_t>::max()));
   if (stored == percent.load()) return;
   percent.store(stored);
   const int visible = std::min<std::int32_t>(stored, 100);

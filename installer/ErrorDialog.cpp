@@ -46,9 +46,13 @@ bool ErrorDialog::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM
 
 void ErrorDialog::OnInitDialog() { PrepareDialogWindow(*this, background); }
 
-LRESULT ErrorDialog::OnPaint() { return PaintDialogText(*this, font.Get(), IDS_CONNECTION_PROBLEM, TextOffset); }
+LRESULT ErrorDialog::OnPaint() {
+  return PaintDialogText(*this, font.Get(), IDS_CONNECTION_PROBLEM, TextOffset);
+}
 
-LRESULT ErrorDialog::OnEraseBkgnd(HDC dc) { return EraseDialogBackground(*this, dc, background.Get()); }
+LRESULT ErrorDialog::OnEraseBkgnd(HDC dc) {
+  return EraseDialogBackground(*this, dc, background.Get());
+}
 
 int ShowErrorDialog() {
   ErrorDialog dialog;

@@ -67,9 +67,8 @@ ARDENTWICK_EXPORT ShowErrorWindow() {
 }
 
 ARDENTWICK_EXPORT CopySidToReg() {
-  return Guarded([] {
-    return WriteSidToRegistry(Tools::SystemTools::GetCurrentSessionUserSid()) ? 1 : 0;
-  });
+  return Guarded(
+      [] { return WriteSidToRegistry(Tools::SystemTools::GetCurrentSessionUserSid()) ? 1 : 0; });
 }
 
 ARDENTWICK_EXPORT WiseLocalAppData(WiseParams* params) {

@@ -6,10 +6,11 @@
 
 namespace {
 
-boost::shared_ptr<hftp::IService> StartPooledGet(const std::wstring& url,
-                                                 const boost::shared_ptr<hftp::IObserver>& observer) {
+boost::shared_ptr<hftp::IService> StartPooledGet(
+    const std::wstring& url, const boost::shared_ptr<hftp::IObserver>& observer) {
   // The factory is not needed once the transfer runs.
-  return CreateServiceFactory()->CreatePooledGet(url, observer, nullptr, std::wstring(), std::wstring());
+  return CreateServiceFactory()->CreatePooledGet(url, observer, nullptr, std::wstring(),
+                                                 std::wstring());
 }
 
 }  // namespace

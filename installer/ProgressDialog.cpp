@@ -52,7 +52,8 @@ void ProgressDialog::ThreadProc() {
   while (!::PostMessageW(workerWindow, WM_CLOSE, 0, 0) && ::IsWindow(workerWindow)) ::Sleep(50);
 }
 
-bool ProgressDialog::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+bool ProgressDialog::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM,
+                                          LRESULT& result) {
   switch (message) {
     case WM_INITDIALOG:
       OnInitDialog();
@@ -112,6 +113,10 @@ LRESULT ProgressDialog::OnClose() {
   return 0;
 }
 
-LRESULT ProgressDialog::OnEraseBkgnd(HDC dc) { return EraseDialogBackground(*this, dc, background.Get()); }
+LRESULT ProgressDialog::OnEraseBkgnd(HDC dc) {
+  return EraseDialogBackground(*this, dc, background.Get());
+}
 
-LRESULT ProgressDialog::OnPaint() { return PaintDialogText(*this, font.Get(), IDS_DOWNLOADING, TextOffset); }
+LRESULT ProgressDialog::OnPaint() {
+  return PaintDialogText(*this, font.Get(), IDS_DOWNLOADING, TextOffset);
+}

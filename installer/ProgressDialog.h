@@ -25,7 +25,8 @@
 class ProgressDialog : public Wnd::Dialog {
  public:
   // The skin module must be set before: the bar loads its pieces here.
-  ProgressDialog(const std::wstring& url, const std::wstring& filePath, const DownloadServices& services);
+  ProgressDialog(const std::wstring& url, const std::wstring& filePath,
+                 const DownloadServices& services);
   ~ProgressDialog();
 
   // The modal run owned by owner; -1 when the window cannot be made.
@@ -58,6 +59,6 @@ class ProgressDialog : public Wnd::Dialog {
   Wnd::Font font;
   Wnd::Bitmap background;
   const DownloadServices services;
-  HWND workerWindow;              // set before the worker starts, never changed after
-  std::atomic<bool> workerDone;   // the worker has finished and asks to close
+  HWND workerWindow;             // set before the worker starts, never changed after
+  std::atomic<bool> workerDone;  // the worker has finished and asks to close
 };

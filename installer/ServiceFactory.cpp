@@ -4,4 +4,6 @@
 
 hftp::ProxyInfo ServiceFactory::GetDefaultProxy() { return hftp::ProxyInfo(); }
 
-boost::shared_ptr<ServiceFactory> CreateServiceFactory() { return boost::make_shared<ServiceFactory>(); }
+boost::shared_ptr<ServiceFactory> CreateServiceFactory() {
+  return boost::make_shared<ServiceFactory>();
+}

@@ -16,4 +16,5 @@ struct FolderCalls {
 const FolderCalls& SystemFolderCalls();
 
 // 1 when the path was stored in the variable the parameter names, else 0.
-int StoreSpecialFolder(WiseParams* params, int csidl, const FolderCalls& calls = SystemFolderCalls());
+int StoreSpecialFolder(WiseParams* params, int csidl,
+                       const FolderCalls& calls = SystemFolderCalls());

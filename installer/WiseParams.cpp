@@ -37,7 +37,9 @@ std::uint32_t Find(const WiseParams* params, const char* key) {
 }
 
 // The caller has checked that the text and its NUL fit the entry.
-void Store(char* entry, const std::string& text) { std::memcpy(entry, text.c_str(), text.size() + 1); }
+void Store(char* entry, const std::string& text) {
+  std::memcpy(entry, text.c_str(), text.size() + 1);
+}
 
 }  // namespace
 

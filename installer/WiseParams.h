@@ -20,7 +20,7 @@ struct WiseParams {
   char* values;                 // 28
   std::uint32_t unused32;
   std::uint32_t unused36;
-  const char* parameter;        // 40: names the variable that receives a result
+  const char* parameter;  // 40: names the variable that receives a result
 };
 
 #ifndef _WIN64

@@ -12,8 +12,7 @@ const wchar_t RunKeyPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run
 RegKeyHandle OpenAutorunKey(bool forReading) {
   HKEY key = nullptr;
   if (::RegCreateKeyExW(HKEY_CURRENT_USER, RunKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        forReading ? KEY_READ : KEY_WRITE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
+                        forReading ? KEY_READ : KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
     key = nullptr;
   return RegKeyHandle(key);
 }
@@ -39,8 +38,7 @@ bool IsAutorunValueSet(const std::wstring& name, const std::wstring& expected) {
 void SetAutorunValue(const std::wstring& name, const std::wstring& text) {
   RegKeyHandle key = OpenAutorunKey(false);
   if (!key.IsValid()) return;
-  ::RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ,
-                   reinterpret_cast<const BYTE*>(text.c_str()),
+  ::RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                    static_cast<DWORD>(text.size() * 2 + 2));
 }
 

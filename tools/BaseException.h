@@ -26,12 +26,12 @@
 // boost::throw_exception with the throwing function's full signature, the
 // given source-file name and the given line as its location.
 #define TOOLS_THROW_AT(file, line, error) \
-    ::boost::throw_exception((error), ::boost::source_location((file), (line), BOOST_CURRENT_FUNCTION))
+  ::boost::throw_exception((error),       \
+                           ::boost::source_location((file), (line), BOOST_CURRENT_FUNCTION))
 
-class BaseException : public virtual std::exception, public virtual boost::exception
-{
-public:
-    BaseException() = default;
-    BaseException(const BaseException&) = default;
-    ~BaseException() noexcept override = default;
+class BaseException : public virtual std::exception, public virtual boost::exception {
+ public:
+  BaseException() = default;
+  BaseException(const BaseException&) = default;
+  ~BaseException() noexcept override = default;
 };

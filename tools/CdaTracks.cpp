@@ -17,65 +17,56 @@ CdaHeader sharedHeader;
 
 namespace detail {
 
-const CdaHeader* ReadCdaHeaderFile(const std::wstring& path)
-{
-    // Others may hold the track open for reading or writing; the path goes
-    // to the system as it is, without the long prefix.
-    FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL,
-                                  NULL));
-    if (!file) return NULL;
-    // Only the low 32 bits: a track file is tiny.
-    const DWORD size = ::GetFileSize(file.Get(), NULL);
-    if (size < sizeof(CdaHeader)) return NULL;
-    if (::SetFilePointer(file.Get(), 0, NULL, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return NULL;
-    DWORD read = 0;
-    if (!::ReadFile(file.Get(), &sharedHeader, sizeof(sharedHeader), &read, NULL) ||
-        read < sizeof(sharedHeader))
-        return NULL;
-    if (std::memcmp(sharedHeader.riff, "RIFF", 4) != 0 ||
-        std::memcmp(sharedHeader.cdda, "CDDA", 4) != 0 ||
-        std::memcmp(sharedHeader.fmt, "fmt ", 4) != 0)
-        return NULL;
-    return &sharedHeader;
+const CdaHeader* ReadCdaHeaderFile(const std::wstring& path) {
+  // Others may hold the track open for reading or writing; the path goes
+  // to the system as it is, without the long prefix.
+  FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                NULL, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, NULL));
+  if (!file) return NULL;
+  // Only the low 32 bits: a track file is tiny.
+  const DWORD size = ::GetFileSize(file.Get(), NULL);
+  if (size < sizeof(CdaHeader)) return NULL;
+  if (::SetFilePointer(file.Get(), 0, NULL, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return NULL;
+  DWORD read = 0;
+  if (!::ReadFile(file.Get(), &sharedHeader, sizeof(sharedHeader), &read, NULL) ||
+      read < sizeof(sharedHeader))
+    return NULL;
+  if (std::memcmp(sharedHeader.riff, "RIFF", 4) != 0 ||
+      std::memcmp(sharedHeader.cdda, "CDDA", 4) != 0 ||
+      std::memcmp(sharedHeader.fmt, "fmt ", 4) != 0)
+    return NULL;
+  return &sharedHeader;
 }
 
-int TrackNumber(const CdaHeader& header)
-{
-    return header.trackNumber;
-}
+int TrackNumber(const CdaHeader& header) { return header.trackNumber; }
 
-int TrackLengthSeconds(const CdaHeader& header)
-{
-    return header.lengthMinutes * 60 + header.lengthSeconds;
+int TrackLengthSeconds(const CdaHeader& header) {
+  return header.lengthMinutes * 60 + header.lengthSeconds;
 }
 
 }  // namespace detail
 
-const CdaHeader* ReadCdaHeader(const std::wstring& path)
-{
-    if (GetPathDriveType(path) != DRIVE_CDROM) return NULL;
-    return detail::ReadCdaHeaderFile(path);
+const CdaHeader* ReadCdaHeader(const std::wstring& path) {
+  if (GetPathDriveType(path) != DRIVE_CDROM) return NULL;
+  return detail::ReadCdaHeaderFile(path);
 }
 
-int GetCdaTrackNumber(const std::wstring& path)
-{
-    const CdaHeader* found = ReadCdaHeader(path);
-    return found ? detail::TrackNumber(*found) : 0;
+int GetCdaTrackNumber(const std::wstring& path) {
+  const CdaHeader* found = ReadCdaHeader(path);
+  return found ? detail::TrackNumber(*found) : 0;
 }
 
-int GetCdaTrackLength(const std::wstring& path)
-{
-    const CdaHeader* found = ReadCdaHeader(path);
-    return found ? detail::TrackLengthSeconds(*found) : 0;
+int GetCdaTrackLength(const std::wstring& path) {
+  const CdaHeader* found = ReadCdaHeader(path);
+  return found ? detail::TrackLengthSeconds(*found) : 0;
 }
 
-bool IsAudioCdDirectory(const std::wstring& directory)
-{
-    WIN32_FIND_DATAW entry;
-    FindHandle listing(::FindFirstFileW(JoinPath(directory, L"\\*.*").c_str(), &entry));
-    if (!listing) return false;
-    return StringTools::CompareNoCase(GetFileExtension(entry.cFileName), L"cda") == 0;
+bool IsAudioCdDirectory(const std::wstring& directory) {
+  WIN32_FIND_DATAW entry;
+  FindHandle listing(::FindFirstFileW(JoinPath(directory, L"\\*.*").c_str(), &entry));
+  if (!listing) return false;
+  return StringTools::CompareNoCase(GetFileExtension(entry.cFileName), L"cda") == 0;
 }
 
 }  // namespace FileTools

@@ -16,23 +16,22 @@ namespace FileTools {
 
 // Little-endian, naturally aligned; only the three tags, the track number
 // and the length's seconds and minutes are looked at.
-struct CdaHeader
-{
-    char riff[4];               // "RIFF"
-    std::uint32_t riffSize;
-    char cdda[4];               // "CDDA"
-    char fmt[4];                // "fmt "
-    std::uint32_t fmtSize;
-    std::uint16_t format;
-    std::int16_t trackNumber;
-    std::uint32_t serial;
-    std::uint32_t firstSector;
-    std::uint32_t sectors;
-    std::uint8_t start[4];
-    std::uint8_t lengthFrames;
-    std::int8_t lengthSeconds;
-    std::int8_t lengthMinutes;
-    std::uint8_t lengthReserved;
+struct CdaHeader {
+  char riff[4];  // "RIFF"
+  std::uint32_t riffSize;
+  char cdda[4];  // "CDDA"
+  char fmt[4];   // "fmt "
+  std::uint32_t fmtSize;
+  std::uint16_t format;
+  std::int16_t trackNumber;
+  std::uint32_t serial;
+  std::uint32_t firstSector;
+  std::uint32_t sectors;
+  std::uint8_t start[4];
+  std::uint8_t lengthFrames;
+  std::int8_t lengthSeconds;
+  std::int8_t lengthMinutes;
+  std::uint8_t lengthReserved;
 };
 static_assert(sizeof(CdaHeader) == 44, "CdaHeader must be 44 bytes");
 static_assert(offsetof(CdaHeader, trackNumber) == 22, "track number at 22");

@@ -39,8 +39,8 @@ bool DeleteDirectory(const std::wstring& path);  // on the full long form
 // success. Relative paths and wildcards are refused as roots are.
 int DeleteWithShell(const std::wstring& path);
 
-SharedFileHandle OpenFileHandle(const std::wstring& path, DWORD access, DWORD shareMode, DWORD disposition,
-                                DWORD flagsAndAttributes);
+SharedFileHandle OpenFileHandle(const std::wstring& path, DWORD access, DWORD shareMode,
+                                DWORD disposition, DWORD flagsAndAttributes);
 // "\\.\X:" for reading and writing, shared.
 SharedFileHandle OpenVolume(wchar_t driveLetter);
 // 0 on failure (and for a directory).
@@ -64,9 +64,11 @@ namespace detail {
 // The calls above with the directory maker and the move call handed in.
 typedef bool (*DirectoryMaker)(const std::wstring& path);
 typedef BOOL(WINAPI* MoveCall)(LPCWSTR source, LPCWSTR destination, DWORD flags);
-bool CreateDirectoryLevelsWith(const std::wstring& path, const std::wstring& prefix, DirectoryMaker make);
+bool CreateDirectoryLevelsWith(const std::wstring& path, const std::wstring& prefix,
+                               DirectoryMaker make);
 bool CreateDirectoryTreeWith(const std::wstring& path, DirectoryMaker make);
-DWORD MovePathWith(const std::wstring& source, const std::wstring& destination, DWORD flags, MoveCall move);
+DWORD MovePathWith(const std::wstring& source, const std::wstring& destination, DWORD flags,
+                   MoveCall move);
 }  // namespace detail
 
 }  // namespace FileTools

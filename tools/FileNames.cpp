@@ -17,204 +17,172 @@ const wchar_t IllegalFileNameChars[] = {L'<', L'>', L':', L'"', L'/', L'\\', L'|
 
 // Built on first use (thread-safe local static); a failed build is retried
 // by the next call.
-const std::vector<std::wstring>& ReservedDeviceNames()
-{
-    static const wchar_t* const names[] = {
-        L"CON",  L"PRN",  L"AUX",  L"NUL",  L"COM1", L"COM2", L"COM3", L"COM4", L"COM5", L"COM6", L"COM7",
-        L"COM8", L"COM9", L"LPT1", L"LPT2", L"LPT3", L"LPT4", L"LPT5", L"LPT6", L"LPT7", L"LPT8", L"LPT9",
-    };
-    static const std::vector<std::wstring> table(names, names + sizeof(names) / sizeof(names[0]));
-    return table;
+const std::vector<std::wstring>& ReservedDeviceNames() {
+  static const wchar_t* const names[] = {
+      L"CON",  L"PRN",  L"AUX",  L"NUL",  L"COM1", L"COM2", L"COM3", L"COM4",
+      L"COM5", L"COM6", L"COM7", L"COM8", L"COM9", L"LPT1", L"LPT2", L"LPT3",
+      L"LPT4", L"LPT5", L"LPT6", L"LPT7", L"LPT8", L"LPT9",
+  };
+  static const std::vector<std::wstring> table(names, names + sizeof(names) / sizeof(names[0]));
+  return table;
 }
 
-NameErrorList SingleError(int kind, std::wstring::size_type position, std::wstring::size_type length)
-{
-    NameErrorList list(new std::vector<CNameError>);
-    list->push_back(CNameError(kind, static_cast<int>(position), static_cast<int>(length)));
-    return list;
+NameErrorList SingleError(int kind, std::wstring::size_type position,
+                          std::wstring::size_type length) {
+  NameErrorList list(new std::vector<CNameError>);
+  list->push_back(CNameError(kind, static_cast<int>(position), static_cast<int>(length)));
+  return list;
 }
 
-std::wstring TrimOneBackslash(const std::wstring& directory)
-{
-    if (!directory.empty() && directory[directory.size() - 1] == L'\\')
-        return directory.substr(0, directory.size() - 1);
-    return directory;
+std::wstring TrimOneBackslash(const std::wstring& directory) {
+  if (!directory.empty() && directory[directory.size() - 1] == L'\\')
+    return directory.substr(0, directory.size() - 1);
+  return directory;
 }
 
 }  // namespace
 
-bool ReservedNameMatch::operator()(const std::wstring& entry) const
-{
-    return StringTools::CompareNoCase(name_, entry) == 0;
+bool ReservedNameMatch::operator()(const std::wstring& entry) const {
+  return StringTools::CompareNoCase(name_, entry) == 0;
 }
 
-bool IsLegalFileNameChar(wchar_t character)
-{
-    const wchar_t* const end = IllegalFileNameChars + sizeof(IllegalFileNameChars) / sizeof(IllegalFileNameChars[0]);
-    if (std::find(IllegalFileNameChars, end, character) != end)
-        return false;
-    return static_cast<unsigned int>(character) > 31;
+bool IsLegalFileNameChar(wchar_t character) {
+  const wchar_t* const end =
+      IllegalFileNameChars + sizeof(IllegalFileNameChars) / sizeof(IllegalFileNameChars[0]);
+  if (std::find(IllegalFileNameChars, end, character) != end) return false;
+  return static_cast<unsigned int>(character) > 31;
 }
 
-bool IsNotSpaceOrDot(wchar_t character)
-{
-    return character != L' ' && character != L'.';
+bool IsNotSpaceOrDot(wchar_t character) { return character != L' ' && character != L'.'; }
+
+bool IsReservedDeviceName(const std::wstring& name) {
+  const std::vector<std::wstring>& table = ReservedDeviceNames();
+  return std::find_if(table.begin(), table.end(), ReservedNameMatch(name)) != table.end();
 }
 
-bool IsReservedDeviceName(const std::wstring& name)
-{
-    const std::vector<std::wstring>& table = ReservedDeviceNames();
-    return std::find_if(table.begin(), table.end(), ReservedNameMatch(name)) != table.end();
+bool IsTooLongFileName(const std::wstring& name) { return name.size() > MaxFileNameLength; }
+
+NameErrorList FindIllegalChars(const std::wstring& name) {
+  NameErrorList list;
+  for (std::wstring::size_type i = 0; i < name.size(); ++i) {
+    if (IsLegalFileNameChar(name[i])) continue;
+    if (!list) list.reset(new std::vector<CNameError>);
+    list->push_back(CNameError(IllegalChar, static_cast<int>(i), 1));
+  }
+  return list;
 }
 
-bool IsTooLongFileName(const std::wstring& name)
-{
-    return name.size() > MaxFileNameLength;
+NameErrorList FindTrailingSpacesAndDots(const std::wstring& name) {
+  std::wstring::size_type k = 0;
+  while (k < name.size() && !IsNotSpaceOrDot(name[name.size() - 1 - k])) ++k;
+  if (k == 0) return NameErrorList();
+  return SingleError(TrailingSpacesOrDots, name.size() - k, k);
 }
 
-NameErrorList FindIllegalChars(const std::wstring& name)
-{
-    NameErrorList list;
-    for (std::wstring::size_type i = 0; i < name.size(); ++i) {
-        if (IsLegalFileNameChar(name[i]))
-            continue;
-        if (!list)
-            list.reset(new std::vector<CNameError>);
-        list->push_back(CNameError(IllegalChar, static_cast<int>(i), 1));
-    }
-    return list;
+NameErrorList FindReservedName(const std::wstring& name) {
+  const std::wstring root = GetFileNameRoot(name);
+  if (!IsReservedDeviceName(root)) return NameErrorList();
+  return SingleError(ReservedName, 0, root.size());
 }
 
-NameErrorList FindTrailingSpacesAndDots(const std::wstring& name)
-{
-    std::wstring::size_type k = 0;
-    while (k < name.size() && !IsNotSpaceOrDot(name[name.size() - 1 - k]))
-        ++k;
-    if (k == 0)
-        return NameErrorList();
-    return SingleError(TrailingSpacesOrDots, name.size() - k, k);
+NameErrorList FindTooLongName(const std::wstring& name) {
+  if (!IsTooLongFileName(name)) return NameErrorList();
+  return SingleError(TooLongName, MaxFileNameLength, name.size() - MaxFileNameLength);
 }
 
-NameErrorList FindReservedName(const std::wstring& name)
-{
-    const std::wstring root = GetFileNameRoot(name);
-    if (!IsReservedDeviceName(root))
-        return NameErrorList();
-    return SingleError(ReservedName, 0, root.size());
+std::wstring ComposeFileName(const std::wstring& prefix, const std::wstring& root,
+                             const std::wstring& suffix, const std::wstring& extension) {
+  std::wstring name = prefix + root + suffix;
+  if (!extension.empty()) name += L'.' + extension;
+  if (name.size() <= MaxFileNameLength) return name;
+  const std::wstring::size_type excess = name.size() - MaxFileNameLength;
+  if (excess > root.size())
+    throw std::out_of_range("ComposeFileName: file name decoration too long");
+  return ComposeFileName(prefix, root.substr(0, root.size() - excess), suffix, extension);
 }
 
-NameErrorList FindTooLongName(const std::wstring& name)
-{
-    if (!IsTooLongFileName(name))
-        return NameErrorList();
-    return SingleError(TooLongName, MaxFileNameLength, name.size() - MaxFileNameLength);
+std::wstring ReplaceIllegalChars(const std::wstring& name, wchar_t corrective) {
+  std::wstring result = name;
+  const NameErrorList errors = FindIllegalChars(name);
+  if (errors) {
+    for (std::vector<CNameError>::const_iterator it = errors->begin(); it != errors->end(); ++it)
+      result[it->position] = corrective;
+  }
+  return result;
 }
 
-std::wstring ComposeFileName(const std::wstring& prefix, const std::wstring& root, const std::wstring& suffix,
-                             const std::wstring& extension)
-{
-    std::wstring name = prefix + root + suffix;
-    if (!extension.empty())
-        name += L'.' + extension;
-    if (name.size() <= MaxFileNameLength)
-        return name;
-    const std::wstring::size_type excess = name.size() - MaxFileNameLength;
-    if (excess > root.size())
-        throw std::out_of_range("ComposeFileName: file name decoration too long");
-    return ComposeFileName(prefix, root.substr(0, root.size() - excess), suffix, extension);
+std::wstring ReplaceTrailingSpacesAndDots(const std::wstring& name, wchar_t corrective) {
+  const NameErrorList errors = FindTrailingSpacesAndDots(name);
+  if (!errors) return name;
+  const CNameError& error = errors->front();
+  return name.substr(0, error.position) + std::wstring(error.length, corrective);
 }
 
-std::wstring ReplaceIllegalChars(const std::wstring& name, wchar_t corrective)
-{
-    std::wstring result = name;
-    const NameErrorList errors = FindIllegalChars(name);
-    if (errors) {
-        for (std::vector<CNameError>::const_iterator it = errors->begin(); it != errors->end(); ++it)
-            result[it->position] = corrective;
-    }
-    return result;
+std::wstring ReplaceReservedName(const std::wstring& name, wchar_t corrective) {
+  const NameErrorList errors = FindReservedName(name);
+  if (!errors) return name;
+  const CNameError& error = errors->front();
+  return std::wstring(error.length, corrective) + name.substr(error.length);
 }
 
-std::wstring ReplaceTrailingSpacesAndDots(const std::wstring& name, wchar_t corrective)
-{
-    const NameErrorList errors = FindTrailingSpacesAndDots(name);
-    if (!errors)
-        return name;
-    const CNameError& error = errors->front();
-    return name.substr(0, error.position) + std::wstring(error.length, corrective);
-}
+std::wstring FixNameErrors(const std::wstring& root, wchar_t corrective,
+                           const std::wstring& extension, const std::wstring& suffix,
+                           const std::wstring& prefix) {
+  if (!IsLegalFileNameChar(corrective) || !IsNotSpaceOrDot(corrective)) {
+    FILE_TOOLS_THROW(1493, IllegalCorrectiveChar() << ErrorInfo::IllegalFileNameCharTag(corrective)
+                                                   << ErrorInfo::FileNamePrefixTag(prefix)
+                                                   << ErrorInfo::FileNameRootTag(root)
+                                                   << ErrorInfo::FileNameSuffixTag(suffix)
+                                                   << ErrorInfo::FileNameExtTag(extension));
+  }
+  std::wstring::size_type decoration = prefix.size() + suffix.size();
+  if (!extension.empty()) decoration += 1 + extension.size();
+  if (decoration > MaxFileNameLength) {
+    FILE_TOOLS_THROW(1514, TooLongFileNameDecor() << ErrorInfo::FileNamePrefixTag(prefix)
+                                                  << ErrorInfo::FileNameRootTag(root)
+                                                  << ErrorInfo::FileNameSuffixTag(suffix)
+                                                  << ErrorInfo::FileNameExtTag(extension));
+  }
+  if (root.size() + decoration == 0) FILE_TOOLS_THROW(1523, EmptyFileName());
 
-std::wstring ReplaceReservedName(const std::wstring& name, wchar_t corrective)
-{
-    const NameErrorList errors = FindReservedName(name);
-    if (!errors)
-        return name;
-    const CNameError& error = errors->front();
-    return std::wstring(error.length, corrective) + name.substr(error.length);
-}
-
-std::wstring FixNameErrors(const std::wstring& root, wchar_t corrective, const std::wstring& extension,
-                           const std::wstring& suffix, const std::wstring& prefix)
-{
-    if (!IsLegalFileNameChar(corrective) || !IsNotSpaceOrDot(corrective)) {
-        FILE_TOOLS_THROW(1493, IllegalCorrectiveChar()
-                                   << ErrorInfo::IllegalFileNameCharTag(corrective)
-                                   << ErrorInfo::FileNamePrefixTag(prefix) << ErrorInfo::FileNameRootTag(root)
-                                   << ErrorInfo::FileNameSuffixTag(suffix) << ErrorInfo::FileNameExtTag(extension));
-    }
-    std::wstring::size_type decoration = prefix.size() + suffix.size();
-    if (!extension.empty())
-        decoration += 1 + extension.size();
-    if (decoration > MaxFileNameLength) {
-        FILE_TOOLS_THROW(1514, TooLongFileNameDecor()
-                                   << ErrorInfo::FileNamePrefixTag(prefix) << ErrorInfo::FileNameRootTag(root)
-                                   << ErrorInfo::FileNameSuffixTag(suffix) << ErrorInfo::FileNameExtTag(extension));
-    }
-    if (root.size() + decoration == 0)
-        FILE_TOOLS_THROW(1523, EmptyFileName());
-
-    std::wstring name = ComposeFileName(prefix, root, suffix, extension);
-    name = ReplaceIllegalChars(name, corrective);
-    name = ReplaceTrailingSpacesAndDots(name, corrective);
-    return ReplaceReservedName(name, corrective);
+  std::wstring name = ComposeFileName(prefix, root, suffix, extension);
+  name = ReplaceIllegalChars(name, corrective);
+  name = ReplaceTrailingSpacesAndDots(name, corrective);
+  return ReplaceReservedName(name, corrective);
 }
 
 std::wstring ChooseName(const std::wstring& directory, const std::wstring& root, wchar_t corrective,
-                        const std::wstring& extension)
-{
-    try {
-        const std::wstring base = TrimOneBackslash(directory) + L'\\';
-        std::wstring name = FixNameErrors(root, corrective, extension, std::wstring(), std::wstring());
-        if (!PathExists(base + name))
-            return name;
-        for (int i = 2; i < 2147483647; ++i) {
-            std::wostringstream suffix;
-            suffix << L'(' << i << L')';
-            try {
-                name = FixNameErrors(root, corrective, extension, suffix.str(), std::wstring());
-            } catch (const TooLongFileNameDecor&) {
-                FILE_TOOLS_THROW(1577, FileNameVariantsHaveRunOut());
-            }
-            if (!PathExists(base + name))
-                return name;
-        }
-        FILE_TOOLS_THROW(1588, FileNameVariantsHaveRunOut());
-    } catch (FileNameVariantsHaveRunOut& error) {
-        error << ErrorInfo::DestinationDirectoryTag(directory) << ErrorInfo::FileNamePrefixTag(std::wstring())
-              << ErrorInfo::FileNameRootTag(root) << ErrorInfo::FileNameSuffixTag(std::wstring())
-              << ErrorInfo::FileNameExtTag(extension);
-        throw;
-    } catch (Error& error) {
-        error << ErrorInfo::DestinationDirectoryTag(directory);
-        throw;
+                        const std::wstring& extension) {
+  try {
+    const std::wstring base = TrimOneBackslash(directory) + L'\\';
+    std::wstring name = FixNameErrors(root, corrective, extension, std::wstring(), std::wstring());
+    if (!PathExists(base + name)) return name;
+    for (int i = 2; i < 2147483647; ++i) {
+      std::wostringstream suffix;
+      suffix << L'(' << i << L')';
+      try {
+        name = FixNameErrors(root, corrective, extension, suffix.str(), std::wstring());
+      } catch (const TooLongFileNameDecor&) {
+        FILE_TOOLS_THROW(1577, FileNameVariantsHaveRunOut());
+      }
+      if (!PathExists(base + name)) return name;
     }
+    FILE_TOOLS_THROW(1588, FileNameVariantsHaveRunOut());
+  } catch (FileNameVariantsHaveRunOut& error) {
+    error << ErrorInfo::DestinationDirectoryTag(directory)
+          << ErrorInfo::FileNamePrefixTag(std::wstring()) << ErrorInfo::FileNameRootTag(root)
+          << ErrorInfo::FileNameSuffixTag(std::wstring()) << ErrorInfo::FileNameExtTag(extension);
+    throw;
+  } catch (Error& error) {
+    error << ErrorInfo::DestinationDirectoryTag(directory);
+    throw;
+  }
 }
 
-std::wstring ChooseFullPath(const std::wstring& directory, const std::wstring& root, wchar_t corrective,
-                            const std::wstring& extension)
-{
-    const std::wstring name = ChooseName(directory, root, corrective, extension);
-    return TrimOneBackslash(directory) + L'\\' + name;
+std::wstring ChooseFullPath(const std::wstring& directory, const std::wstring& root,
+                            wchar_t corrective, const std::wstring& extension) {
+  const std::wstring name = ChooseName(directory, root, corrective, extension);
+  return TrimOneBackslash(directory) + L'\\' + name;
 }
 
 }  // namespace FileTools

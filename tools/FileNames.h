@@ -19,21 +19,21 @@ namespace Tools {
 namespace FileTools {
 
 enum NameErrorKind {
-    IllegalChar = 1,           // one illegal character; length 1
-    TrailingSpacesOrDots = 2,  // the run of spaces and dots that ends the name
-    ReservedName = 3,          // the root is a reserved device name
-    TooLongName = 4            // the characters beyond the 255th
+  IllegalChar = 1,           // one illegal character; length 1
+  TrailingSpacesOrDots = 2,  // the run of spaces and dots that ends the name
+  ReservedName = 3,          // the root is a reserved device name
+  TooLongName = 4            // the characters beyond the 255th
 };
 
 // One defect of a name: its kind, first position and number of characters.
-struct CNameError
-{
-    CNameError() : kind(0), position(0), length(0) {}
-    CNameError(int kind_, int position_, int length_) : kind(kind_), position(position_), length(length_) {}
+struct CNameError {
+  CNameError() : kind(0), position(0), length(0) {}
+  CNameError(int kind_, int position_, int length_)
+      : kind(kind_), position(position_), length(length_) {}
 
-    int kind;
-    int position;
-    int length;
+  int kind;
+  int position;
+  int length;
 };
 
 // Null when a finder found no defect of its kind.
@@ -43,14 +43,13 @@ typedef boost::shared_ptr<std::vector<CNameError> > NameErrorList;
 const std::wstring::size_type MaxFileNameLength = 255;
 
 // True for a copy of the held name that equals the entry, ignoring case.
-class ReservedNameMatch
-{
-public:
-    explicit ReservedNameMatch(const std::wstring& name) : name_(name) {}
-    bool operator()(const std::wstring& entry) const;
+class ReservedNameMatch {
+ public:
+  explicit ReservedNameMatch(const std::wstring& name) : name_(name) {}
+  bool operator()(const std::wstring& entry) const;
 
-private:
-    std::wstring name_;
+ private:
+  std::wstring name_;
 };
 
 // False for < > : " / \ | ? * and every code up to 31.
@@ -78,8 +77,9 @@ std::wstring ReplaceReservedName(const std::wstring& name, wchar_t corrective);
 
 // The composed name with every defect repaired. Throws IllegalCorrectiveChar,
 // TooLongFileNameDecor (prefix, suffix and ".ext" over 255) or EmptyFileName.
-std::wstring FixNameErrors(const std::wstring& root, wchar_t corrective, const std::wstring& extension,
-                           const std::wstring& suffix, const std::wstring& prefix);
+std::wstring FixNameErrors(const std::wstring& root, wchar_t corrective,
+                           const std::wstring& extension, const std::wstring& suffix,
+                           const std::wstring& prefix);
 
 // The first repaired name, plain or numbered "(2)", "(3)"..., that does not
 // exist in the directory; the name alone. Throws what FixNameErrors throws,
@@ -87,8 +87,8 @@ std::wstring FixNameErrors(const std::wstring& root, wchar_t corrective, const s
 std::wstring ChooseName(const std::wstring& directory, const std::wstring& root, wchar_t corrective,
                         const std::wstring& extension);
 // The directory (less one trailing backslash), a backslash and ChooseName.
-std::wstring ChooseFullPath(const std::wstring& directory, const std::wstring& root, wchar_t corrective,
-                            const std::wstring& extension);
+std::wstring ChooseFullPath(const std::wstring& directory, const std::wstring& root,
+                            wchar_t corrective, const std::wstring& extension);
 
 }  // namespace FileTools
 }  // namespace Tools

@@ -72,10 +72,9 @@ typedef boost::error_info<detail::FileNameSuffix, std::wstring> FileNameSuffixTa
 typedef boost::error_info<detail::FileNameExt, std::wstring> FileNameExtTag;
 
 // The error code of a Win32 error number (a DWORD, as GetLastError gives it).
-inline OSErrorCodeTag MakeOSErrorCode(unsigned long win32Error)
-{
-    return OSErrorCodeTag(
-        boost::system::error_code(static_cast<int>(win32Error), boost::system::system_category()));
+inline OSErrorCodeTag MakeOSErrorCode(unsigned long win32Error) {
+  return OSErrorCodeTag(
+      boost::system::error_code(static_cast<int>(win32Error), boost::system::system_category()));
 }
 
 }  // namespace ErrorInfo

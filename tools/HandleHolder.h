@@ -85,7 +85,9 @@ class Handle {
 
   explicit Handle(HandleType handle) : holder_(Pointer::Make(Hold::ToHolder(handle))) {}
 
-  HandleType Get() const { return holder_ ? Hold::ToHandle(holder_.get()) : Policy::InvalidValue(); }
+  HandleType Get() const {
+    return holder_ ? Hold::ToHandle(holder_.get()) : Policy::InvalidValue();
+  }
   bool IsValid() const { return holder_ && Policy::IsValid(Hold::ToHandle(holder_.get())); }
   explicit operator bool() const { return IsValid(); }
 

@@ -7,10 +7,18 @@
 
 namespace Tools {
 
-struct CloseHandleChecker { void operator()(BOOL) const {} };
-struct FreeLibraryChecker { void operator()(BOOL) const {} };
-struct RegCloseKeyChecker { void operator()(LONG) const {} };
-struct FindCloseChecker { void operator()(BOOL) const {} };
+struct CloseHandleChecker {
+  void operator()(BOOL) const {}
+};
+struct FreeLibraryChecker {
+  void operator()(BOOL) const {}
+};
+struct RegCloseKeyChecker {
+  void operator()(LONG) const {}
+};
+struct FindCloseChecker {
+  void operator()(BOOL) const {}
+};
 struct OpenRegPolicy {};
 
 namespace detail {

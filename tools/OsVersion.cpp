@@ -26,8 +26,9 @@ bool ReadVersion(OSVERSIONINFOEXW& info) {
 template <class Function>
 Function LookUp(HMODULE module, const char* name) {
   // The cast from FARPROC is the documented way to call what it finds.
-  return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)))
-                : nullptr;
+  return module
+             ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)))
+             : nullptr;
 }
 
 struct Edition {
@@ -65,8 +66,8 @@ static_assert(sizeof(GUITHREADINFO) == 48, "GUI-thread record of the system's la
 
 namespace detail {
 
-bool VersionMatches(unsigned long reportedMajor, unsigned long reportedMinor,
-                    unsigned long major, unsigned long minor, bool orLater) {
+bool VersionMatches(unsigned long reportedMajor, unsigned long reportedMinor, unsigned long major,
+                    unsigned long minor, bool orLater) {
   if (reportedMajor == major && reportedMinor == minor) return true;
   return orLater && (reportedMajor > major || (reportedMajor == major && reportedMinor >= minor));
 }

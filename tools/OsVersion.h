@@ -37,8 +37,8 @@ bool IsCurrentThreadGui();
 namespace detail {
 
 // The pieces of the queries above that do not ask the system.
-bool VersionMatches(unsigned long reportedMajor, unsigned long reportedMinor,
-                    unsigned long major, unsigned long minor, bool orLater);
+bool VersionMatches(unsigned long reportedMajor, unsigned long reportedMinor, unsigned long major,
+                    unsigned long minor, bool orLater);
 // Empty for a type without an edition name.
 std::wstring EditionName(unsigned long productType);
 // The whole version text; productType is null when no type was looked

@@ -62,7 +62,7 @@ std::wstring NormalizePathSeparators(const std::wstring& path);
 // is longer than maximum; below 3 the text is cut to maximum.
 std::wstring ShortenMiddle(const std::wstring& text, std::wstring::size_type maximum);
 
-bool StartsWithLongPathPrefix(const std::wstring& path);  // case-sensitive
+bool StartsWithLongPathPrefix(const std::wstring& path);     // case-sensitive
 bool StartsWithLongUncPathPrefix(const std::wstring& path);  // any case
 bool HasLongPathPrefix(const std::wstring& path);
 // Unchanged when prefixed already or UNC; any other path, relative ones too,
@@ -70,7 +70,7 @@ bool HasLongPathPrefix(const std::wstring& path);
 std::wstring AddLongPathPrefix(const std::wstring& path);
 // '\\?\UNC\x' becomes '\\x', '\\?\x' becomes 'x'; others are unchanged.
 std::wstring RemoveLongPathPrefix(const std::wstring& path);
-std::wstring PrefixLongPath(const std::wstring& path);  // = AddLongPathPrefix
+std::wstring PrefixLongPath(const std::wstring& path);    // = AddLongPathPrefix
 std::wstring UnprefixLongPath(const std::wstring& path);  // = RemoveLongPathPrefix
 // Replaces the path with its full form; false, path untouched, on failure.
 bool GetFullPath(std::wstring& path);
@@ -102,47 +102,43 @@ std::wstring GetModuleDirectory(HMODULE module);
 // path it is built from (p) and is applied to another (d).
 
 // GetParentDirectory(p) equals d.
-class ParentDirectoryEquals
-{
-public:
-    explicit ParentDirectoryEquals(const std::wstring& path);
-    bool operator()(const std::wstring& directory) const;
+class ParentDirectoryEquals {
+ public:
+  explicit ParentDirectoryEquals(const std::wstring& path);
+  bool operator()(const std::wstring& directory) const;
 
-private:
-    std::wstring path_;
-    std::wstring parent_;
+ private:
+  std::wstring path_;
+  std::wstring parent_;
 };
 
 // p is longer than d and begins with it; no separator needed at the end of d.
-class IsDescendantOf
-{
-public:
-    explicit IsDescendantOf(const std::wstring& path);
-    bool operator()(const std::wstring& ancestor) const;
+class IsDescendantOf {
+ public:
+  explicit IsDescendantOf(const std::wstring& path);
+  bool operator()(const std::wstring& ancestor) const;
 
-private:
-    std::wstring path_;
+ private:
+  std::wstring path_;
 };
 
 // p is shorter than d and d begins with it.
-class IsAncestorOf
-{
-public:
-    explicit IsAncestorOf(const std::wstring& path);
-    bool operator()(const std::wstring& descendant) const;
+class IsAncestorOf {
+ public:
+  explicit IsAncestorOf(const std::wstring& path);
+  bool operator()(const std::wstring& descendant) const;
 
-private:
-    std::wstring path_;
+ private:
+  std::wstring path_;
 };
 
-class EqualsNoCase
-{
-public:
-    explicit EqualsNoCase(const std::wstring& path);
-    bool operator()(const std::wstring& other) const;
+class EqualsNoCase {
+ public:
+  explicit EqualsNoCase(const std::wstring& path);
+  bool operator()(const std::wstring& other) const;
 
-private:
-    std::wstring path_;
+ private:
+  std::wstring path_;
 };
 
 }  // namespace FileTools

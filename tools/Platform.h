@@ -19,29 +19,26 @@ namespace Platform {
 
 typedef std::uint32_t ThreadId;
 
-inline ThreadId CurrentThreadId()
-{
+inline ThreadId CurrentThreadId() {
 #ifdef _WIN32
-    return static_cast<ThreadId>(::GetCurrentThreadId());
+  return static_cast<ThreadId>(::GetCurrentThreadId());
 #else
-    return static_cast<ThreadId>(::gettid());
+  return static_cast<ThreadId>(::gettid());
 #endif
 }
 
 // Stores value when target still holds expected; returns what target held.
 template <class T>
-T* CompareExchangePointer(std::atomic<T*>& target, T* value, T* expected)
-{
-    target.compare_exchange_strong(expected, value);
-    return expected;
+T* CompareExchangePointer(std::atomic<T*>& target, T* value, T* expected) {
+  target.compare_exchange_strong(expected, value);
+  return expected;
 }
 
 // Stores value; returns what target held.
 template <class T>
-T* ExchangePointer(std::atomic<T*>& target, T* value)
-{
-    return target.exchange(value);
+T* ExchangePointer(std::atomic<T*>& target, T* value) {
+  return target.exchange(value);
 }
 
-} // namespace Platform
-} // namespace Tools
+}  // namespace Platform
+}  // namespace Tools

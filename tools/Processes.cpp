@@ -67,9 +67,12 @@ bool SetIntegrityLabel(const ProcessHandle& token, IntegrityLevel level) {
 
 unsigned long IntegrityLevelRid(IntegrityLevel level) {
   switch (level) {
-    case IntegrityMedium: return 0x2000;
-    case IntegrityHigh: return 0x3000;
-    default: return 0x1000;
+    case IntegrityMedium:
+      return 0x2000;
+    case IntegrityHigh:
+      return 0x3000;
+    default:
+      return 0x1000;
   }
 }
 
@@ -190,8 +193,10 @@ std::vector<std::wstring> SplitCommandLine(const std::wstring& commandLine) {
     const wchar_t c = commandLine[i];
     if (c == L'"') {
       current.append(backslashes / 2, L'\\');
-      if (backslashes % 2) current += L'"';
-      else quoted = !quoted;
+      if (backslashes % 2)
+        current += L'"';
+      else
+        quoted = !quoted;
       backslashes = 0;
     } else if (c == L'\\') {
       ++backslashes;

@@ -128,7 +128,8 @@ void ReplaceAll(std::wstring& text, const std::wstring& search, const std::wstri
 
 void ReplaceIllegalFileNameChars(std::wstring& text, const std::wstring& replacement) {
   static const wchar_t illegal[] = L"\\/:*?\"<>|";
-  for (const wchar_t* c = illegal; *c; ++c) ReplaceAll(text, std::wstring(1, *c), replacement, true);
+  for (const wchar_t* c = illegal; *c; ++c)
+    ReplaceAll(text, std::wstring(1, *c), replacement, true);
 }
 
 int CompareNoCase(const std::wstring& first, const std::wstring& second) {
@@ -138,7 +139,8 @@ int CompareNoCase(const std::wstring& first, const std::wstring& second) {
 std::wstring::size_type FindNoCase(const std::wstring& text, const std::wstring& pattern,
                                    std::wstring::size_type offset) {
   const std::wstring::size_type length = text.size();
-  for (std::wstring::size_type pos = offset; pos < length && length - pos >= pattern.size(); ++pos) {
+  for (std::wstring::size_type pos = offset; pos < length && length - pos >= pattern.size();
+       ++pos) {
     std::wstring::size_type i = 0;
     while (i < pattern.size() && std::towlower(text[pos + i]) == std::towlower(pattern[i])) ++i;
     if (i == pattern.size()) return pos;

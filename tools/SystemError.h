@@ -16,12 +16,11 @@ struct ErrorTagName;
 }
 typedef boost::error_info<detail::ErrorTagName, long> ErrorTag;
 
-class SystemError : public BaseException
-{
-public:
-    SystemError() = default;
-    SystemError(const SystemError&) = default;
-    ~SystemError() noexcept override = default;
+class SystemError : public BaseException {
+ public:
+  SystemError() = default;
+  SystemError(const SystemError&) = default;
+  ~SystemError() noexcept override = default;
 };
 
 }  // namespace SystemTools

@@ -26,9 +26,9 @@ namespace Tools {
 namespace FileTools {
 
 enum FileEncoding {
-    Utf8 = 0,   // code page 65001
-    Utf16 = 1,  // the text's 16-bit units as stored in memory, low byte first
-    Ansi = 2    // the system's ANSI code page
+  Utf8 = 0,   // code page 65001
+  Utf16 = 1,  // the text's 16-bit units as stored in memory, low byte first
+  Ansi = 2    // the system's ANSI code page
 };
 
 // Any other encoding value reads nothing and leaves the buffer unchanged.

@@ -18,31 +18,31 @@ namespace Tools {
 namespace ThreadAdapter {
 
 class Thread : private boost::thread {
-public:
-    typedef boost::function<void ()> Function;
+ public:
+  typedef boost::function<void()> Function;
 
-    // Starts run on a new thread; throws boost::thread_resource_error when
-    // the system cannot make one.
-    Thread(const Function& run, const Function& stop);
-    ~Thread();
+  // Starts run on a new thread; throws boost::thread_resource_error when
+  // the system cannot make one.
+  Thread(const Function& run, const Function& stop);
+  ~Thread();
 
-    Thread(const Thread&) = delete;
-    Thread& operator=(const Thread&) = delete;
+  Thread(const Thread&) = delete;
+  Thread& operator=(const Thread&) = delete;
 
-    // Runs the stop function on the calling thread, then marks the adapter
-    // stopped. An empty stop function throws boost::bad_function_call; any
-    // failure leaves the adapter unmarked.
-    void Stop();
-    bool IsStopped() const;
+  // Runs the stop function on the calling thread, then marks the adapter
+  // stopped. An empty stop function throws boost::bad_function_call; any
+  // failure leaves the adapter unmarked.
+  void Stop();
+  bool IsStopped() const;
 
-    using boost::thread::join;
-    using boost::thread::joinable;
+  using boost::thread::join;
+  using boost::thread::joinable;
 
-private:
-    Function stop_;
-    mutable boost::mutex mutex_;
-    bool stopped_;
+ private:
+  Function stop_;
+  mutable boost::mutex mutex_;
+  bool stopped_;
 };
 
-} // namespace ThreadAdapter
-} // namespace Tools
+}  // namespace ThreadAdapter
+}  // namespace Tools

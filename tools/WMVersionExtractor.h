@@ -13,22 +13,21 @@ struct IWMPCore;
 namespace Tools {
 namespace SystemTools {
 
-class WMVersionExtractor
-{
-public:
-    // Creates the player object; throws SystemError carrying the HRESULT as
-    // ErrorTag when the player is missing, unregistered or COM is not
-    // initialised.
-    WMVersionExtractor();
-    ~WMVersionExtractor();
-    WMVersionExtractor(const WMVersionExtractor&) = delete;
-    WMVersionExtractor& operator=(const WMVersionExtractor&) = delete;
+class WMVersionExtractor {
+ public:
+  // Creates the player object; throws SystemError carrying the HRESULT as
+  // ErrorTag when the player is missing, unregistered or COM is not
+  // initialised.
+  WMVersionExtractor();
+  ~WMVersionExtractor();
+  WMVersionExtractor(const WMVersionExtractor&) = delete;
+  WMVersionExtractor& operator=(const WMVersionExtractor&) = delete;
 
-    // Empty when the player gives no text.
-    std::wstring GetVersion() const;
+  // Empty when the player gives no text.
+  std::wstring GetVersion() const;
 
-private:
-    boost::intrusive_ptr<IWMPCore> core_;
+ private:
+  boost::intrusive_ptr<IWMPCore> core_;
 };
 
 // WMVersionExtractor().GetVersion(); throws what its constructor throws.

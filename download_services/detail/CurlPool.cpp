@@ -45,7 +45,8 @@ CURLM* NewMulti() { return StartCurl() ? curl_multi_init() : nullptr; }
 // CURLOPT_QUICK_EXIT): the module then stays loaded until the process ends.
 void KeepModuleForResolver(CURL* handle) {
   curl_off_t resolved = 0;
-  if (curl_easy_getinfo(handle, CURLINFO_NAMELOOKUP_TIME_T, &resolved) == CURLE_OK && resolved > 0) return;
+  if (curl_easy_getinfo(handle, CURLINFO_NAMELOOKUP_TIME_T, &resolved) == CURLE_OK && resolved > 0)
+    return;
   HMODULE self = nullptr;
   ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                        reinterpret_cast<LPCWSTR>(&kMaxConnections), &self);
@@ -57,8 +58,7 @@ void KeepModuleForResolver(CURL*) {}
 
 }  // namespace
 
-CurlPool::CurlPool()
-    : multi_(NewMulti()), shareLock_(new ShareLock), share_(curl_share_init()) {
+CurlPool::CurlPool() : multi_(NewMulti()), shareLock_(new ShareLock), share_(curl_share_init()) {
   // Inside a multi handle only the multi's own limit counts.
   if (multi_) curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kMaxConnections);
   if (share_) {

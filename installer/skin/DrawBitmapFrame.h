@@ -6,4 +6,5 @@
 
 #include <windows.h>
 
-void DrawBitmapFrame(HDC dc, int left, int top, int right, int bottom, HBITMAP bitmap, unsigned n, int k);
+void DrawBitmapFrame(HDC dc, int left, int top, int right, int bottom, HBITMAP bitmap, unsigned n,
+                     int k);

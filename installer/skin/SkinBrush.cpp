@@ -12,9 +12,7 @@ SIZE BitmapSize(HBITMAP bitmap) {
   return size;
 }
 
-SkinBrush::SkinBrush(WORD id) {
-  Load(id);
-}
+SkinBrush::SkinBrush(WORD id) { Load(id); }
 
 bool SkinBrush::Load(WORD id) {
   if (id == 0) return false;

@@ -9,8 +9,8 @@
 
 class SkinFrame : private boost::noncopyable {
  public:
-  SkinFrame(WORD left, WORD right, WORD bottom, WORD bottomLeft, WORD bottomRight, WORD top, WORD topLeft,
-            WORD topRight);
+  SkinFrame(WORD left, WORD right, WORD bottom, WORD bottomLeft, WORD bottomRight, WORD top,
+            WORD topLeft, WORD topRight);
 
   void LoadBitmaps(WORD left, WORD right, WORD bottom, WORD bottomLeft, WORD bottomRight, WORD top,
                    WORD topLeft, WORD topRight);

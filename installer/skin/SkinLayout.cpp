@@ -24,9 +24,11 @@ FrameLayout LayOutFrame(int w, int h, const SkinBorders& b) {
   return frame;
 }
 
-BarLayout LayOutBar(const RECT& client, const SkinBorders& b, int position, SIZE leftCap, SIZE rightCap) {
+BarLayout LayOutBar(const RECT& client, const SkinBorders& b, int position, SIZE leftCap,
+                    SIZE rightCap) {
   BarLayout bar;
-  bar.inner = Rect(client.left + b.left, client.top + b.top, client.right - b.right, client.bottom - b.bottom);
+  bar.inner = Rect(client.left + b.left, client.top + b.top, client.right - b.right,
+                   client.bottom - b.bottom);
   const int width = std::max(0L, bar.inner.right - bar.inner.left);
   position = std::max(0, std::min(position, 100));
   // Truncated towards zero, as the bar has always measured it.
@@ -34,7 +36,8 @@ BarLayout LayOutBar(const RECT& client, const SkinBorders& b, int position, SIZE
   const LONG fillEnd = bar.inner.left + fill;
 
   bar.filled = Rect(bar.inner.left, bar.inner.top, fillEnd, bar.inner.bottom);
-  bar.leftCap = Rect(bar.inner.left, bar.inner.top, bar.inner.left + leftCap.cx, bar.inner.top + leftCap.cy);
+  bar.leftCap =
+      Rect(bar.inner.left, bar.inner.top, bar.inner.left + leftCap.cx, bar.inner.top + leftCap.cy);
   bar.rest = Rect(fillEnd, bar.inner.top, bar.inner.right, bar.inner.bottom);
   bar.hasRightCap = fill != 0;
   bar.rightCap = Rect(fillEnd, bar.inner.top, fillEnd + rightCap.cx, bar.inner.top + rightCap.cy);

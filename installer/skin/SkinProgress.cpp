@@ -24,7 +24,8 @@ LRESULT SkinProgress::OnPaint() {
 
 void SkinProgress::Paint(HDC dc, const RECT& client, int position) const {
   frame.Paint(dc, client);
-  const BarLayout bar = LayOutBar(client, frame.GetBorders(), position, leftCap.GetSize(), rightCap.GetSize());
+  const BarLayout bar =
+      LayOutBar(client, frame.GetBorders(), position, leftCap.GetSize(), rightCap.GetSize());
 
   FillFromCorner(dc, bar.filled, fill.Brush());
   FillFromCorner(dc, bar.leftCap, leftCap.Brush());

@@ -5,8 +5,8 @@
 namespace Wnd {
 
 INT_PTR Dialog::DoModal(WORD templateId, HWND owner) {
-  return ::DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(templateId), owner, &Dialog::DialogProc,
-                           reinterpret_cast<LPARAM>(this));
+  return ::DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(templateId), owner,
+                           &Dialog::DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
 bool Dialog::ReturnsResultDirectly(UINT message) {

@@ -59,7 +59,8 @@ class PaintDC : private boost::noncopyable {
 // An object selected into a device context until the scope ends.
 class Selection : private boost::noncopyable {
  public:
-  Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(object ? ::SelectObject(dc, object) : nullptr) {}
+  Selection(HDC dc, HGDIOBJ object)
+      : dc_(dc), previous_(object ? ::SelectObject(dc, object) : nullptr) {}
   ~Selection() {
     if (previous_ && previous_ != HGDI_ERROR) ::SelectObject(dc_, previous_);
   }

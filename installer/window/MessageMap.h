@@ -14,7 +14,8 @@ class MessageMap {
 
   // For window procedures, which no exception may leave: a handler that
   // throws counts as not having handled its message.
-  bool ProcessWithoutThrowing(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  bool ProcessWithoutThrowing(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) {
     try {
       return ProcessWindowMessage(window, message, wParam, lParam, result);
     } catch (...) {

@@ -21,7 +21,8 @@ void Forget(HWND window) {
 }  // namespace
 
 bool SubclassedWindow::SubclassWindow(HWND window) {
-  if (Handle() || !window || !::IsWindow(window) || ::GetPropW(window, OriginalProperty)) return false;
+  if (Handle() || !window || !::IsWindow(window) || ::GetPropW(window, OriginalProperty))
+    return false;
   const WNDPROC original = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(window, GWLP_WNDPROC));
   if (!original) return false;
   if (!::SetPropW(window, OriginalProperty, reinterpret_cast<HANDLE>(original)) ||
@@ -32,7 +33,8 @@ bool SubclassedWindow::SubclassWindow(HWND window) {
   original_ = original;
   Attach(window);
   // Messages may arrive from here on: everything they need is in place.
-  if (!::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassedWindow::WindowProc))) {
+  if (!::SetWindowLongPtrW(window, GWLP_WNDPROC,
+                           reinterpret_cast<LONG_PTR>(&SubclassedWindow::WindowProc))) {
     Forget(window);
     Attach(nullptr);
     original_ = nullptr;
@@ -64,7 +66,8 @@ LRESULT SubclassedWindow::CallOriginal(UINT message, WPARAM wParam, LPARAM lPara
   return ::CallWindowProcW(original_, Handle(), message, wParam, lParam);
 }
 
-LRESULT CALLBACK SubclassedWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK SubclassedWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
   SubclassedWindow* self = static_cast<SubclassedWindow*>(::GetPropW(window, ObjectProperty));
   const WNDPROC original = OriginalOf(window);
   if (!self) {

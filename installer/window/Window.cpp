@@ -28,7 +28,8 @@ bool Window::CenterWindow(HWND center) const {
   const RECT area = monitor.rcWork;
 
   RECT reference = area;
-  if (center && ::IsWindowVisible(center) && !::IsIconic(center)) ::GetWindowRect(center, &reference);
+  if (center && ::IsWindowVisible(center) && !::IsIconic(center))
+    ::GetWindowRect(center, &reference);
 
   const LONG width = window.right - window.left;
   const LONG height = window.bottom - window.top;

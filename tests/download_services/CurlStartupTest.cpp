@@ -49,8 +49,7 @@ TEST(CurlStartup, TheDllDownloadsAfterEveryLoadAndUnloadsCleanly) {
     const auto unloading = std::chrono::steady_clock::now();
     EXPECT_TRUE(::FreeLibrary(probe));
     const double unloadMs = MillisecondsSince(unloading);
-    std::printf("load %.1f ms, unload %.1f ms\n",
-                loadMs, unloadMs);
+    std::printf("load %.1f ms, unload %.1f ms\n", loadMs, unloadMs);
     // The whole module is gone again, its start-up undone.
     EXPECT_EQ(::GetModuleHandleW(L"curl_startup_probe.dll"), nullptr);
   }

@@ -73,5 +73,4 @@ TEST(ReplyHeaders, ContentRangeGivesBoundsAndTotal) {
   }
 }
 
-
 }  // namespace

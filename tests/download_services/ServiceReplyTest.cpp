@@ -20,8 +20,8 @@ struct ReplyCase {
   const char* name;
   std::string pathAndQuery;  // "" for a port where nothing listens
   TransferStatus end;
-  std::int64_t bytes;  // body bytes passed on, from offset 0
-  std::int64_t total;  // total size at the end, or kAny
+  std::int64_t bytes;              // body bytes passed on, from offset 0
+  std::int64_t total;              // total size at the end, or kAny
   const char* host = "127.0.0.1";  // with user info, when the URL carries credentials
 };
 

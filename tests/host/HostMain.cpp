@@ -19,7 +19,11 @@
 namespace {
 
 int Info(const InstallerHost& host) {
-  struct { const char* label; const char* export_; const char* reduced; } calls[] = {
+  struct {
+    const char* label;
+    const char* export_;
+    const char* reduced;
+  } calls[] = {
       {"System language", "WiseGetSysLang", nullptr},
       {"Local application data", "WiseLocalAppData", nullptr},
       {"Application data", "WiseAppData", nullptr},
@@ -31,7 +35,8 @@ int Info(const InstallerHost& host) {
     WiseBlock block;
     if (call.reduced) block.Add("REDUCED_PATH", call.reduced);
     const int result = host.CallBlock(call.export_, block.Params());
-    std::printf("%-26s %s (%s returned %d)\n", call.label, block.Value("RESULT").c_str(), call.export_, result);
+    std::printf("%-26s %s (%s returned %d)\n", call.label, block.Value("RESULT").c_str(),
+                call.export_, result);
     failures += result == 1 ? 0 : 1;
   }
   return failures == 0 ? 0 : 1;
@@ -44,7 +49,8 @@ int Download(const InstallerHost& host, int argc, char** argv) {
   } else {
     const char* port = std::getenv("ARDENTWICK_TEST_PORT");
     if (!port) {
-      std::fprintf(stderr, "ardentwick_host: no URL given and no test server (ARDENTWICK_TEST_PORT)\n");
+      std::fprintf(stderr,
+                   "ardentwick_host: no URL given and no test server (ARDENTWICK_TEST_PORT)\n");
       return 2;
     }
     // 8 MB at 2 MB/s: long enough to watch the bar move.
@@ -54,10 +60,12 @@ int Download(const InstallerHost& host, int argc, char** argv) {
 
   std::printf("Downloading %s to %s\n", url.c_str(), path.c_str());
   std::fflush(stdout);
-  const int result = host.Export<InstallerHost::DownloadExport>("HTTPDownload")(url.c_str(), path.c_str());
+  const int result =
+      host.Export<InstallerHost::DownloadExport>("HTTPDownload")(url.c_str(), path.c_str());
   WIN32_FILE_ATTRIBUTE_DATA data = {};
   if (::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
-    const unsigned long long size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    const unsigned long long size =
+        (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     std::printf("HTTPDownload returned %d; %s holds %llu bytes\n", result, path.c_str(), size);
   } else {
     std::printf("HTTPDownload returned %d; no file at %s\n", result, path.c_str());

@@ -30,7 +30,9 @@ std::string ReadFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-void WriteFile(const char* path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteFile(const char* path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 bool Exists(const char* path) { return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 // Where the first mismatch with the server's pattern is, or npos.
@@ -62,14 +64,15 @@ int HandlesOfThisProcess() {
     ACCESS_MASK access;
   };
   typedef LONG(WINAPI * Query)(ULONG, PVOID, ULONG, PULONG);
-  const Query query = reinterpret_cast<Query>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+  const Query query = reinterpret_cast<Query>(reinterpret_cast<void (*)()>(
+      ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
   const ULONG SystemHandleInformation = 16;
   const LONG InfoLengthMismatch = static_cast<LONG>(0xC0000004);
   std::string buffer(1 << 16, '\0');
   for (;;) {
     ULONG needed = 0;
-    const LONG status = query(SystemHandleInformation, &buffer[0], static_cast<ULONG>(buffer.size()), &needed);
+    const LONG status =
+        query(SystemHandleInformation, &buffer[0], static_cast<ULONG>(buffer.size()), &needed);
     if (status == InfoLengthMismatch) {
       buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed + 4096));
       continue;
@@ -94,12 +97,17 @@ class HttpDownloadExport : public ::testing::Test {
   }
   void TearDown() override { ::DeleteFileA(Target); }
 
-  std::string Url(const std::string& pathAndQuery) const { return "http://127.0.0.1:" + port + pathAndQuery; }
-  int Download(const std::string& url, const char* path = Target) { return download(url.c_str(), path); }
+  std::string Url(const std::string& pathAndQuery) const {
+    return "http://127.0.0.1:" + port + pathAndQuery;
+  }
+  int Download(const std::string& url, const char* path = Target) {
+    return download(url.c_str(), path);
+  }
 
   Watchdog watchdog{std::chrono::seconds(120)};
   InstallerHost host;
-  InstallerHost::DownloadExport* download = host.Export<InstallerHost::DownloadExport>("HTTPDownload");
+  InstallerHost::DownloadExport* download =
+      host.Export<InstallerHost::DownloadExport>("HTTPDownload");
   std::string port;
 };
 
@@ -137,18 +145,19 @@ TEST_F(HttpDownloadExport, OutcomesAtThePath) {
       {"204 replaces what stood there", Url("/data?status=204&n=0"), Target, "old", 1, 0},
       {"a missing directory", Url("/data?n=1000"), "no such folder\\download.bin", nullptr, 0, -1},
       {"an empty URL", "", Target, nullptr, 0, -1},
-      {"a cut reply deletes its partial file", Url("/data?n=100000&cut=50000"), Target, nullptr, 0, -1},
+      {"a cut reply deletes its partial file", Url("/data?n=100000&cut=50000"), Target, nullptr, 0,
+       -1},
       {"a reply cut inside its headers", Url(cutHeaders), Target, "old", 0, -1},
       {"Connection: CLOSE keeps the body", Url("/data?n=3000&close=CLOSE"), Target, "old", 1, 3000},
-      {"Connection: CLOSE inside another header", Url("/data?n=3000&hdr=X-Note:%20Connection:%20CLOSE"),
-       Target, nullptr, 1, 3000},
+      {"Connection: CLOSE inside another header",
+       Url("/data?n=3000&hdr=X-Note:%20Connection:%20CLOSE"), Target, nullptr, 1, 3000},
       {"302 without Location", Url("/data?status=302&n=500"), Target, "old", 0, -1},
       {"300 without Location", Url("/data?status=300&n=500"), Target, nullptr, 0, -1},
       {"ten redirects", Url("/redirect?hops=10&n=5000"), Target, nullptr, 1, 5000},
       {"eleven redirects", Url("/redirect?hops=11&n=5000"), Target, "old", 0, -1},
       {"Basic credentials in the URL",
-       "http://someone:secret@127.0.0.1:" + port + "/auth?user=someone&pass=secret&n=2000", Target, nullptr,
-       1, 2000},
+       "http://someone:secret@127.0.0.1:" + port + "/auth?user=someone&pass=secret&n=2000", Target,
+       nullptr, 1, 2000},
       {"a host name", "http://localhost:" + port + "/data?n=2000", Target, nullptr, 1, 2000},
       {"a trickle of 1 KiB/s", Url("/data?n=3000&rate=1024"), Target, nullptr, 1, 3000},
   };
@@ -239,8 +248,9 @@ TEST_F(HttpDownloadExport, WhileItRunsTheFileIsLockedAndTheWindowStaysOpen) {
     const UINT state = ::GetMenuState(::GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND);
     greyed = state != static_cast<UINT>(-1) && (state & MF_GRAYED);
     // The observer made the file before it first posted.
-    const HANDLE other = ::CreateFileA(Target, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE other =
+        ::CreateFileA(Target, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
     sharingError = other == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
     if (other != INVALID_HANDLE_VALUE) ::CloseHandle(other);
     ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -263,7 +273,8 @@ TEST_F(HttpDownloadExport, WhileItRunsTheFileIsLockedAndTheWindowStaysOpen) {
 // Run in a network namespace that has only a loopback interface, which the
 // system does not count as a connection.
 TEST_F(HttpDownloadExport, NoNetworkReturnsZeroAndLeavesNoFile) {
-  if (!std::getenv("ARDENTWICK_NO_NETWORK")) GTEST_SKIP() << "runs only in a loopback-only namespace";
+  if (!std::getenv("ARDENTWICK_NO_NETWORK"))
+    GTEST_SKIP() << "runs only in a loopback-only namespace";
   WriteFile(Target, "old");
   EXPECT_EQ(0, Download(Url("/data?n=400000&rate=100000")));
   EXPECT_FALSE(Exists(Target));
@@ -293,7 +304,8 @@ TEST(HttpDownloadLookup, NetworkLostWhileALookupHangsReturnsWithinTheWatchAndKee
     EXPECT_EQ(0, host.Export<InstallerHost::DownloadExport>("HTTPDownload")(url.c_str(), Target));
     took = ::GetTickCount() - start;
   }
-  EXPECT_EQ(name + "\n", ReadFile(log).substr(0, name.size() + 1)) << "the lookup reached the resolver first";
+  EXPECT_EQ(name + "\n", ReadFile(log).substr(0, name.size() + 1))
+      << "the lookup reached the resolver first";
   // One watch period plus the teardown; the lookup gives up after 20 s.
   EXPECT_LT(took, 4000u);
   EXPECT_FALSE(Exists(Target));

@@ -19,24 +19,29 @@
 
 namespace {
 
-boost::shared_ptr<hftp::IService> StartThatThrows(const std::wstring&, const boost::shared_ptr<hftp::IObserver>&) {
+boost::shared_ptr<hftp::IService> StartThatThrows(const std::wstring&,
+                                                  const boost::shared_ptr<hftp::IObserver>&) {
   throw std::runtime_error("no transfer");
 }
 
 const std::wstring Target = L"driven.bin";
 
-bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::wstring& path) {
+  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 void Send(const boost::shared_ptr<hftp::IObserver>& observer, hftp::TransferStatus status,
           const std::string& data = std::string(), std::int64_t total = 0) {
-  hftp::DataChunk chunk(data.empty() ? nullptr : data.data(), static_cast<std::uint32_t>(data.size()), status, total);
+  hftp::DataChunk chunk(data.empty() ? nullptr : data.data(),
+                        static_cast<std::uint32_t>(data.size()), status, total);
   observer->Notify(&chunk, &chunk);
 }
 
 // Like a pooled transfer: releasing it while it runs tells its observer Cancelled.
 class ScriptedService : public hftp::IService {
  public:
-  ScriptedService(boost::shared_ptr<hftp::IObserver> observer, bool ended, std::vector<std::string>& log)
+  ScriptedService(boost::shared_ptr<hftp::IObserver> observer, bool ended,
+                  std::vector<std::string>& log)
       : observer_(observer), ended_(ended), log_(log) {}
   ~ScriptedService() override {
     if (!ended_) Send(observer_, hftp::Cancelled);
@@ -55,10 +60,11 @@ class Driver : public ::testing::Test {
 
   // Services whose transfer plays script on the observer as it starts;
   // ended says whether the script brings the transfer to its end.
-  DownloadServices Scripted(std::function<void(const boost::shared_ptr<hftp::IObserver>&)> script, bool ended) {
+  DownloadServices Scripted(std::function<void(const boost::shared_ptr<hftp::IObserver>&)> script,
+                            bool ended) {
     DownloadServices services;
     services.startGet = [this, script, ended](const std::wstring& url,
-                                               const boost::shared_ptr<hftp::IObserver>& observer) {
+                                              const boost::shared_ptr<hftp::IObserver>& observer) {
       log.push_back("start " + std::string(url.begin(), url.end()));
       script(observer);
       return boost::shared_ptr<hftp::IService>(new ScriptedService(observer, ended, log));
@@ -83,35 +89,43 @@ class Driver : public ::testing::Test {
 };
 
 TEST_F(Driver, CompletedDownloadIsKeptAndEverythingReleasedBeforeTeardown) {
-  const DownloadServices services = Scripted([](const boost::shared_ptr<hftp::IObserver>& observer) {
-    Send(observer, hftp::Data, "0123456789", 10);
-    Send(observer, hftp::Completed, "", 10);
-  }, true);
+  const DownloadServices services = Scripted(
+      [](const boost::shared_ptr<hftp::IObserver>& observer) {
+        Send(observer, hftp::Data, "0123456789", 10);
+        Send(observer, hftp::Completed, "", 10);
+      },
+      true);
   EXPECT_TRUE(Run({L"http://host/file", Target}, services));
   EXPECT_TRUE(Exists(Target));
   EXPECT_EQ(100, percent.load());
-  EXPECT_EQ((std::vector<std::string>{"start http://host/file", "service released", "teardown"}), log);
+  EXPECT_EQ((std::vector<std::string>{"start http://host/file", "service released", "teardown"}),
+            log);
 }
 
 TEST_F(Driver, NetworkLossCancelsAndLeavesNoPartialFile) {
   connected = false;
-  const DownloadServices services = Scripted([](const boost::shared_ptr<hftp::IObserver>& observer) {
-    Send(observer, hftp::Data, "01234", 10);
-  }, false);
+  const DownloadServices services = Scripted(
+      [](const boost::shared_ptr<hftp::IObserver>& observer) {
+        Send(observer, hftp::Data, "01234", 10);
+      },
+      false);
   EXPECT_FALSE(Run({L"http://host/file", Target}, services));
   EXPECT_FALSE(Exists(Target)) << "the cancelled transfer's file is deleted";
   EXPECT_EQ(1, networkChecks);
-  EXPECT_EQ((std::vector<std::string>{"start http://host/file", "service released", "teardown"}), log);
+  EXPECT_EQ((std::vector<std::string>{"start http://host/file", "service released", "teardown"}),
+            log);
 }
 
 TEST_F(Driver, WatchesUntilTheTransferEnds) {
   // The transfer ends on another thread while the driver watches.
   HANDLE started = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   boost::shared_ptr<hftp::IObserver> held;
-  const DownloadServices services = Scripted([&](const boost::shared_ptr<hftp::IObserver>& observer) {
-    held = observer;
-    ::SetEvent(started);
-  }, true);
+  const DownloadServices services = Scripted(
+      [&](const boost::shared_ptr<hftp::IObserver>& observer) {
+        held = observer;
+        ::SetEvent(started);
+      },
+      true);
   std::thread transfer([&] {
     ::WaitForSingleObject(started, INFINITE);
     Send(held, hftp::Data, "abc", 3);
@@ -132,7 +146,8 @@ TEST_F(Driver, EndsWithoutATransfer) {
   } cases[] = {
       {"empty url", {L"", Target}, nullptr, {"teardown"}},
       {"empty path", {L"http://host/file", L""}, nullptr, {"teardown"}},
-      {"failure", {L"http://host/file", Target},
+      {"failure",
+       {L"http://host/file", Target},
        [](const boost::shared_ptr<hftp::IObserver>& observer) { Send(observer, hftp::NotFound); },
        {"start http://host/file", "service released", "teardown"}},
   };

@@ -24,7 +24,9 @@ std::string ReadFile(const std::wstring& path) {
   std::ifstream in(path.c_str(), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::wstring& path) {
+  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 void WriteFile(const std::wstring& path, const std::string& text) {
   std::ofstream(path.c_str(), std::ios::binary) << text;
 }
@@ -33,13 +35,15 @@ void WriteFile(const std::wstring& path, const std::string& text) {
 class ProgressSink {
  public:
   ProgressSink()
-      : window_(::CreateWindowExW(0, L"Static", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)) {}
+      : window_(::CreateWindowExW(0, L"Static", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                                  nullptr)) {}
   ~ProgressSink() { ::DestroyWindow(window_); }
   HWND Window() const { return window_; }
   int TakePosted() const {
     int count = 0;
     MSG message;
-    while (::PeekMessageW(&message, window_, WM_DOWNLOAD_PROGRESS, WM_DOWNLOAD_PROGRESS, PM_REMOVE)) ++count;
+    while (::PeekMessageW(&message, window_, WM_DOWNLOAD_PROGRESS, WM_DOWNLOAD_PROGRESS, PM_REMOVE))
+      ++count;
     return count;
   }
 
@@ -51,7 +55,7 @@ struct Step {
   std::int32_t status;
   std::string data;  // for status 0
   std::int64_t total;
-  bool accepted;     // what Notify answers (for ends, whether it goes on)
+  bool accepted;  // what Notify answers (for ends, whether it goes on)
 };
 
 struct Case {
@@ -60,7 +64,7 @@ struct Case {
   std::vector<Step> steps;
   bool done;
   bool failed;
-  const char* after;   // file at the path afterwards, or null for none
+  const char* after;  // file at the path afterwards, or null for none
   std::int32_t percent;
   int posted;
 };
@@ -72,33 +76,127 @@ class ObserverSequences : public ::testing::Test {
 
 TEST_F(ObserverSequences, FileFlagsAndMessages) {
   const std::vector<Case> cases = {
-      {"blocks then completed", nullptr,
+      {"blocks then completed",
+       nullptr,
        {{0, "abc", 10, true}, {0, "defg", 10, true}, {0, "hij", 10, true}, {2, "", 10, true}},
-       true, false, "abcdefghij", 100, 3},
-      {"replaces an existing file", "old contents that are longer",
-       {{0, "new", 3, true}, {2, "", 3, true}}, true, false, "new", 100, 1},
-      {"no body replaces a file with an empty one", "old", {{2, "", 0, true}}, true, false, "", 0, 0},
+       true,
+       false,
+       "abcdefghij",
+       100,
+       3},
+      {"replaces an existing file",
+       "old contents that are longer",
+       {{0, "new", 3, true}, {2, "", 3, true}},
+       true,
+       false,
+       "new",
+       100,
+       1},
+      {"no body replaces a file with an empty one",
+       "old",
+       {{2, "", 0, true}},
+       true,
+       false,
+       "",
+       0,
+       0},
       {"no body creates an empty file", nullptr, {{2, "", 0, true}}, true, false, "", 0, 0},
-      {"no body into a missing directory fails", nullptr, {{2, "", 0, false}}, false, true, nullptr, 0, 0},
-      {"size-only answer counts as done", nullptr, {{1, "", 500, true}}, true, false, nullptr, 0, 0},
-      {"404 deletes a file it did not create", "kept", {{11, "", 0, false}}, false, true, nullptr, 0, 0},
-      {"cancelled midway deletes the partial file", nullptr,
-       {{0, "abc", 10, true}, {3, "", 10, false}}, false, true, nullptr, 30, 1},
-      {"every failure status deletes", nullptr,
-       {{0, "abc", 10, true}, {9, "", 10, false}}, false, true, nullptr, 30, 1},
-      {"status 4 counts as a failure", nullptr,
-       {{0, "abc", 10, true}, {4, "", 10, false}}, false, true, nullptr, 30, 1},
-      {"an unknown status counts as a failure", nullptr,
-       {{0, "abc", 10, true}, {42, "", 10, false}}, false, true, nullptr, 30, 1},
-      {"negative status counts as a failure", "kept", {{-1, "", 0, false}}, false, true, nullptr, 0, 0},
-      {"no size keeps 0 and posts nothing", nullptr,
-       {{0, "abc", 0, true}, {0, "def", 0, true}, {2, "", 0, true}}, true, false, "abcdef", 0, 0},
-      {"more than announced passes 100, shown once as full", nullptr,
-       {{0, "abcd", 4, true}, {0, "ef", 4, true}, {2, "", 4, true}}, true, false, "abcdef", 150, 1},
-      {"data after the end is refused", nullptr,
-       {{0, "ab", 2, true}, {2, "", 2, true}, {0, "cd", 2, false}}, true, false, "ab", 100, 1},
-      {"a missing directory refuses the first block", nullptr,
-       {{0, "abc", 3, false}}, false, true, nullptr, 0, 0},
+      {"no body into a missing directory fails",
+       nullptr,
+       {{2, "", 0, false}},
+       false,
+       true,
+       nullptr,
+       0,
+       0},
+      {"size-only answer counts as done",
+       nullptr,
+       {{1, "", 500, true}},
+       true,
+       false,
+       nullptr,
+       0,
+       0},
+      {"404 deletes a file it did not create",
+       "kept",
+       {{11, "", 0, false}},
+       false,
+       true,
+       nullptr,
+       0,
+       0},
+      {"cancelled midway deletes the partial file",
+       nullptr,
+       {{0, "abc", 10, true}, {3, "", 10, false}},
+       false,
+       true,
+       nullptr,
+       30,
+       1},
+      {"every failure status deletes",
+       nullptr,
+       {{0, "abc", 10, true}, {9, "", 10, false}},
+       false,
+       true,
+       nullptr,
+       30,
+       1},
+      {"status 4 counts as a failure",
+       nullptr,
+       {{0, "abc", 10, true}, {4, "", 10, false}},
+       false,
+       true,
+       nullptr,
+       30,
+       1},
+      {"an unknown status counts as a failure",
+       nullptr,
+       {{0, "abc", 10, true}, {42, "", 10, false}},
+       false,
+       true,
+       nullptr,
+       30,
+       1},
+      {"negative status counts as a failure",
+       "kept",
+       {{-1, "", 0, false}},
+       false,
+       true,
+       nullptr,
+       0,
+       0},
+      {"no size keeps 0 and posts nothing",
+       nullptr,
+       {{0, "abc", 0, true}, {0, "def", 0, true}, {2, "", 0, true}},
+       true,
+       false,
+       "abcdef",
+       0,
+       0},
+      {"more than announced passes 100, shown once as full",
+       nullptr,
+       {{0, "abcd", 4, true}, {0, "ef", 4, true}, {2, "", 4, true}},
+       true,
+       false,
+       "abcdef",
+       150,
+       1},
+      {"data after the end is refused",
+       nullptr,
+       {{0, "ab", 2, true}, {2, "", 2, true}, {0, "cd", 2, false}},
+       true,
+       false,
+       "ab",
+       100,
+       1},
+      {"a missing directory refuses the first block",
+       nullptr,
+       {{0, "abc", 3, false}},
+       false,
+       true,
+       nullptr,
+       0,
+       0},
   };
   for (const Case& c : cases) {
     const std::wstring path = std::string(c.name).find("missing directory") != std::string::npos
@@ -115,7 +213,8 @@ TEST_F(ObserverSequences, FileFlagsAndMessages) {
         hftp::DataChunk chunk(step.status == 0 ? step.data.data() : nullptr,
                               static_cast<std::uint32_t>(step.data.size()),
                               static_cast<hftp::TransferStatus>(step.status), step.total);
-        EXPECT_EQ(step.accepted, observer.Notify(&chunk, &chunk)) << c.name << ", status " << step.status;
+        EXPECT_EQ(step.accepted, observer.Notify(&chunk, &chunk))
+            << c.name << ", status " << step.status;
       }
       EXPECT_EQ(c.done, observer.IsDone()) << c.name;
       EXPECT_EQ(c.failed, observer.HasFailed()) << c.name;
@@ -148,7 +247,8 @@ TEST_F(ObserverSequences, TargetIsNotShareableWhileOpen) {
   DownloadObserver observer(Target, percent, sink.Window());
   hftp::DataChunk chunk("abc", 3, hftp::Data, 6);
   ASSERT_TRUE(observer.Notify(&chunk, &chunk));
-  const HANDLE other = ::CreateFileW(Target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  const HANDLE other = ::CreateFileW(Target.c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_EQ(INVALID_HANDLE_VALUE, other);
   EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), ::GetLastError());
@@ -157,9 +257,10 @@ TEST_F(ObserverSequences, TargetIsNotShareableWhileOpen) {
 
 TEST_F(ObserverSequences, FailedWriteRefusesTheBlockAndDeletes) {
   // A pipe whose reader goes away: the next write fails for real.
-  const std::wstring pipe = L"\\\\.\\pipe\\ardentwick-observer-" + std::to_wstring(::GetCurrentProcessId());
-  HANDLE reader = ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096,
-                                     0, nullptr);
+  const std::wstring pipe =
+      L"\\\\.\\pipe\\ardentwick-observer-" + std::to_wstring(::GetCurrentProcessId());
+  HANDLE reader = ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                     1, 4096, 4096, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, reader);
   ProgressSink sink;
   std::atomic<std::int32_t> percent(0);
@@ -182,16 +283,17 @@ TEST(DownloadPercentage, OfBytesWrittenAndTotalSize) {
     std::int64_t total;
     std::int64_t percent;
   } cases[] = {
-      {123, 0, 0},                                // no size yet
-      {123, -1, 0},                               // no usable size
-      {5000000000ull, 10000000000ll, 50},         // past 32 bits
-      {1, 3, 33},                                 // truncated
-      {15, 10, 150},                              // more than announced
+      {123, 0, 0},                         // no size yet
+      {123, -1, 0},                        // no usable size
+      {5000000000ull, 10000000000ll, 50},  // past 32 bits
+      {1, 3, 33},                          // truncated
+      {15, 10, 150},                       // more than announced
       {10000000000ull, 10000000000ll, 100},
       {0xFFFFFFFFFFFFFFFFull, 0x7FFFFFFFFFFFFFFFll, 200},  // no wrap-around
   };
   for (const auto& c : cases)
-    EXPECT_EQ(c.percent, DownloadObserver::Percentage(c.written, c.total)) << c.written << " of " << c.total;
+    EXPECT_EQ(c.percent, DownloadObserver::Percentage(c.written, c.total))
+        << c.written << " of " << c.total;
 }
 
 }  // namespace

@@ -24,7 +24,10 @@ std::string SystemFolder(int csidl) {
 }
 
 TEST_F(Exports, SpecialFoldersOfTheInstallerUser) {
-  struct { const char* name; int csidl; } cases[] = {
+  struct {
+    const char* name;
+    int csidl;
+  } cases[] = {
       {"WiseLocalAppData", CSIDL_LOCAL_APPDATA},
       {"WiseUserStartMenu", CSIDL_PROGRAMS},
       {"WiseAppData", CSIDL_APPDATA},
@@ -47,7 +50,10 @@ TEST_F(Exports, ExpandPath) {
   char temp[MAX_PATH] = {};
   ::GetEnvironmentVariableA("TEMP", temp, MAX_PATH);
   ::SetEnvironmentVariableA("ARDENTWICK_UNDEFINED", nullptr);
-  struct { const char* reduced; std::string expected; } cases[] = {
+  struct {
+    const char* reduced;
+    std::string expected;
+  } cases[] = {
       {nullptr, ""},
       {"%TEMP%\\setup", std::string(temp) + "\\setup"},
       {"C:\\%ARDENTWICK_UNDEFINED%\\x", "C:\\%ARDENTWICK_UNDEFINED%\\x"},
@@ -67,7 +73,8 @@ TEST_F(Exports, ExpandPath) {
 }
 
 TEST_F(Exports, BlockExportsRefuseUnusableBlocks) {
-  for (const char* name : {"WiseLocalAppData", "WiseUserStartMenu", "WiseAppData", "ExpandPath", "WiseGetSysLang"}) {
+  for (const char* name :
+       {"WiseLocalAppData", "WiseUserStartMenu", "WiseAppData", "ExpandPath", "WiseGetSysLang"}) {
     EXPECT_EQ(0, host.CallBlock(name, nullptr)) << name;
     WiseBlock noParameter;
     noParameter.Params()->parameter = nullptr;
@@ -96,14 +103,16 @@ class SidKey {
   static const wchar_t* Path() { return L"SOFTWARE\\Plimsa"; }
   static bool Exists() {
     HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, Path(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, Path(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+      return false;
     ::RegCloseKey(key);
     return true;
   }
   static void Remove() { ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, Path()); }
   static void Create() {
     HKEY key = nullptr;
-    ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, Path(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, Path(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                      nullptr);
     ::RegCloseKey(key);
   }
 };
@@ -135,8 +144,8 @@ TEST_F(Exports, CopySidToRegNeedsTheKeyAndWritesTheSessionUsersSid) {
 class Window {
  public:
   Window()
-      : parent_(::CreateWindowExA(0, "Static", "parent", WS_OVERLAPPEDWINDOW | WS_SYSMENU, 0, 0, 300, 200,
-                                  nullptr, nullptr, nullptr, nullptr)),
+      : parent_(::CreateWindowExA(0, "Static", "parent", WS_OVERLAPPEDWINDOW | WS_SYSMENU, 0, 0,
+                                  300, 200, nullptr, nullptr, nullptr, nullptr)),
         first_(Child("first")),
         second_(Child("Click here")) {}
   ~Window() { ::DestroyWindow(parent_); }
@@ -145,8 +154,8 @@ class Window {
 
  private:
   HWND Child(const char* text) {
-    return ::CreateWindowExA(0, "Static", text, WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, parent_, nullptr,
-                             nullptr, nullptr);
+    return ::CreateWindowExA(0, "Static", text, WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, parent_,
+                             nullptr, nullptr, nullptr);
   }
   HWND parent_, first_, second_;
 };
@@ -166,7 +175,8 @@ TEST_F(Exports, UnderlineTextFindsTheStaticByText) {
 
   // The control has no font of its own: it gets an underlined system font.
   ASSERT_EQ(0, underline(window.parent(), "Click here"));
-  const HGDIOBJ firstFont = reinterpret_cast<HGDIOBJ>(::SendMessageW(window.second(), WM_GETFONT, 0, 0));
+  const HGDIOBJ firstFont =
+      reinterpret_cast<HGDIOBJ>(::SendMessageW(window.second(), WM_GETFONT, 0, 0));
   ASSERT_NE(nullptr, firstFont);
   LOGFONTW font = FontOf(window.second());
   LOGFONTW system = {};
@@ -177,7 +187,8 @@ TEST_F(Exports, UnderlineTextFindsTheStaticByText) {
 
   // A second call makes a second font; the first stays alive.
   ASSERT_EQ(0, underline(window.parent(), "Click here"));
-  EXPECT_NE(firstFont, reinterpret_cast<HGDIOBJ>(::SendMessageW(window.second(), WM_GETFONT, 0, 0)));
+  EXPECT_NE(firstFont,
+            reinterpret_cast<HGDIOBJ>(::SendMessageW(window.second(), WM_GETFONT, 0, 0)));
   LOGFONTW old = {};
   EXPECT_EQ(static_cast<int>(sizeof old), ::GetObjectW(firstFont, sizeof old, &old));
 }
@@ -189,7 +200,8 @@ TEST_F(Exports, DisableCloseGreysTheParentsCloseItem) {
   EXPECT_EQ(-1, disable(window.parent())) << "a window without a parent";
   EXPECT_EQ(MF_ENABLED, disable(child));
   EXPECT_EQ(MF_GRAYED, disable(child));
-  const UINT state = ::GetMenuState(::GetSystemMenu(window.parent(), FALSE), SC_CLOSE, MF_BYCOMMAND);
+  const UINT state =
+      ::GetMenuState(::GetSystemMenu(window.parent(), FALSE), SC_CLOSE, MF_BYCOMMAND);
   EXPECT_TRUE(state & MF_GRAYED);
 }
 

@@ -46,7 +46,8 @@ TEST(SkinLayout, BarPiecesOverPositions) {
       {33, Rect(2, 2, 66, 24), true, Rect(66, 2, 198, 24)},  // 196 / 100.0 * 33 = 64.68
       {50, Rect(2, 2, 100, 24), true, Rect(100, 2, 198, 24)},
       {100, Rect(2, 2, 198, 24), true, Rect(198, 2, 198, 24)},
-      {150, Rect(2, 2, 198, 24), true, Rect(198, 2, 198, 24)},  // a position past the range shows full
+      {150, Rect(2, 2, 198, 24), true,
+       Rect(198, 2, 198, 24)},  // a position past the range shows full
   };
   for (const Case& c : cases) {
     const BarLayout bar = LayOutBar(Rect(0, 0, 200, 26), TwoPixels, c.position, Cap, Cap);
@@ -130,7 +131,8 @@ TEST_F(SkinPaint, BarPixelsAtHalf) {
   bar.Paint(canvas.Dc(), Rect(0, 0, 200, 26), 50);
 
   EXPECT_EQ(SkinProgress::RestColour, canvas.At(0, 12)) << "left edge";
-  EXPECT_EQ(PixelOf(bottom.Bitmap(), 148, 1), canvas.At(150, 25)) << "bottom edge tiled from its corner";
+  EXPECT_EQ(PixelOf(bottom.Bitmap(), 148, 1), canvas.At(150, 25))
+      << "bottom edge tiled from its corner";
   // Rows clear of the centred text, which crosses the right cap at 50.
   for (int y : {2, 4, 21, 23}) {
     EXPECT_EQ(PixelOf(fill.Bitmap(), 0, y - 2), canvas.At(30, y)) << "filled part, row " << y;
@@ -141,7 +143,8 @@ TEST_F(SkinPaint, BarPixelsAtHalf) {
   EXPECT_EQ(SkinProgress::RestColour, canvas.At(197, 23)) << "rest, last pixel";
   EXPECT_NE(SkinProgress::RestColour, canvas.At(198, 12)) << "right edge";
   for (int x = 0; x < 200; ++x)
-    for (int y = 0; y < 26; ++y) ASSERT_NE(RGB(255, 0, 255), canvas.At(x, y)) << x << ", " << y << " unpainted";
+    for (int y = 0; y < 26; ++y)
+      ASSERT_NE(RGB(255, 0, 255), canvas.At(x, y)) << x << ", " << y << " unpainted";
 }
 
 TEST_F(SkinPaint, EmptyAndFullBars) {
@@ -222,9 +225,10 @@ class SkinnedControl : public ::testing::Test {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
     ::InitCommonControlsEx(&controls);
     SetSkinModule(::GetModuleHandleW(nullptr));
-    parent = ::CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr);
-    control = ::CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, 10, 10, 200, 26, parent,
-                                nullptr, nullptr, nullptr);
+    parent = ::CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+    control = ::CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, 10, 10, 200, 26,
+                                parent, nullptr, nullptr, nullptr);
     ASSERT_TRUE(control);
   }
   void TearDown() override {

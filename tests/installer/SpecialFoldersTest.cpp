@@ -47,8 +47,12 @@ HANDLE FakeSystem::lastToken;
 HANDLE FakeSystem::issuedToken;
 
 TEST(SpecialFolders, ForcedUpdateChoosesTheConsoleUser) {
-  struct { const char* forced; bool console; } cases[] = {
-      {"Yes", true}, {"Update=Yes;now", true}, {"yes", false}, {"YES", false}, {"", false}, {nullptr, false},
+  struct {
+    const char* forced;
+    bool console;
+  } cases[] = {
+      {"Yes", true}, {"Update=Yes;now", true}, {"yes", false}, {"YES", false},
+      {"", false},   {nullptr, false},
   };
   for (const auto& c : cases) {
     FakeSystem::Reset(true, S_OK);
@@ -56,7 +60,8 @@ TEST(SpecialFolders, ForcedUpdateChoosesTheConsoleUser) {
     if (c.forced) block.Add("FORSED_UPDATE", c.forced);
     const FolderCalls calls = FakeSystem::Calls();
     EXPECT_EQ(1, StoreSpecialFolder(block.Params(), CSIDL_APPDATA, calls)) << c.forced;
-    EXPECT_EQ(c.console ? "C:\\console\\26" : "C:\\installer\\26", block.Value("RESULT")) << c.forced;
+    EXPECT_EQ(c.console ? "C:\\console\\26" : "C:\\installer\\26", block.Value("RESULT"))
+        << c.forced;
     EXPECT_EQ(c.console ? 1 : 0, FakeSystem::tokenQueries) << c.forced;
     if (c.console) {
       DWORD flags;
@@ -66,7 +71,11 @@ TEST(SpecialFolders, ForcedUpdateChoosesTheConsoleUser) {
 }
 
 TEST(SpecialFolders, FailuresStoreNothing) {
-  struct { const char* what; bool token; HRESULT folder; } cases[] = {
+  struct {
+    const char* what;
+    bool token;
+    HRESULT folder;
+  } cases[] = {
       {"no console token", false, S_OK},
       {"folder query fails", true, E_FAIL},
   };

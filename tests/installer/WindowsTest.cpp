@@ -23,7 +23,8 @@
 
 namespace {
 
-boost::shared_ptr<hftp::IService> StartThatThrows(const std::wstring&, const boost::shared_ptr<hftp::IObserver>&) {
+boost::shared_ptr<hftp::IService> StartThatThrows(const std::wstring&,
+                                                  const boost::shared_ptr<hftp::IObserver>&) {
   throw std::runtime_error("no transfer");
 }
 
@@ -36,7 +37,9 @@ class Event {
   ~Event() { ::CloseHandle(event_); }
   void Set() { ::SetEvent(event_); }
   void Reset() { ::ResetEvent(event_); }
-  bool Wait(DWORD milliseconds = 10000) { return ::WaitForSingleObject(event_, milliseconds) == WAIT_OBJECT_0; }
+  bool Wait(DWORD milliseconds = 10000) {
+    return ::WaitForSingleObject(event_, milliseconds) == WAIT_OBJECT_0;
+  }
 
  private:
   HANDLE event_;
@@ -62,7 +65,8 @@ class ScriptedDownload : public hftp::IService {
 class ProgressWindow : public ::testing::Test {
  protected:
   ProgressWindow() {
-    services.startGet = [this](const std::wstring&, const boost::shared_ptr<hftp::IObserver>& observer) {
+    services.startGet = [this](const std::wstring&,
+                               const boost::shared_ptr<hftp::IObserver>& observer) {
       transfer = observer;
       started.Set();
       return boost::shared_ptr<hftp::IService>(new ScriptedDownload);
@@ -77,7 +81,8 @@ class ProgressWindow : public ::testing::Test {
   ~ProgressWindow() override { ::DeleteFileW(L"progress.bin"); }
 
   void Notify(hftp::TransferStatus status, const std::string& data, std::int64_t total) {
-    hftp::DataChunk chunk(data.empty() ? nullptr : data.data(), static_cast<std::uint32_t>(data.size()), status, total);
+    hftp::DataChunk chunk(data.empty() ? nullptr : data.data(),
+                          static_cast<std::uint32_t>(data.size()), status, total);
     transfer->Notify(&chunk, &chunk);
   }
   // Returns once the window has handled everything posted to it before.
@@ -171,7 +176,8 @@ TEST(ErrorWindow, ButtonsAndClosing) {
     void (*act)(HWND dialog);
     int result;
   } cases[] = {
-      {"Try Again", [](HWND d) { ::SendMessageW(::GetDlgItem(d, IDC_TRY_AGAIN), BM_CLICK, 0, 0); }, 1},
+      {"Try Again", [](HWND d) { ::SendMessageW(::GetDlgItem(d, IDC_TRY_AGAIN), BM_CLICK, 0, 0); },
+       1},
       {"Cancel", [](HWND d) { ::SendMessageW(::GetDlgItem(d, IDC_CANCEL), BM_CLICK, 0, 0); }, 0},
       {"WM_CLOSE", [](HWND d) { ::PostMessageW(d, WM_CLOSE, 0, 0); }, 0},
       {"Close item", [](HWND d) { ::PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, 0},

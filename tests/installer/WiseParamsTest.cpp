@@ -10,7 +10,11 @@ TEST(WiseVariables, LookupIsPercentWrappedAndCaseSensitive) {
   block.Add("FORSED_UPDATE", "Yes");
   block.Add("forsed_update", "lower");
   block.AddRaw("PLAIN", "no percent signs");
-  struct { const char* name; bool ok; const char* value; } cases[] = {
+  struct {
+    const char* name;
+    bool ok;
+    const char* value;
+  } cases[] = {
       {"FORSED_UPDATE", true, "Yes"},
       {"Forsed_Update", true, ""},
       {"PLAIN", true, ""},

@@ -50,7 +50,8 @@ class DialogWatch {
   }
   static LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam) {
     const MSG* message = reinterpret_cast<const MSG*>(lParam);
-    if (code == HC_ACTION && wParam == PM_REMOVE && current_ && current_->onMessage) current_->onMessage(*message);
+    if (code == HC_ACTION && wParam == PM_REMOVE && current_ && current_->onMessage)
+      current_->onMessage(*message);
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
   }
 

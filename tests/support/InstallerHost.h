@@ -37,7 +37,9 @@ class InstallerHost {
   typedef int __stdcall PlainExport();
   typedef int __stdcall DownloadExport(const char*, const char*);
 
-  int CallBlock(const char* name, WiseParams* params) const { return Export<BlockExport>(name)(params); }
+  int CallBlock(const char* name, WiseParams* params) const {
+    return Export<BlockExport>(name)(params);
+  }
 
  private:
   HMODULE module_;
@@ -50,8 +52,10 @@ class WiseBlock {
   static const std::uint8_t Guard = 0xA5;
   static const std::size_t GuardSize = 64;
 
-  WiseBlock(std::uint32_t capacity = 8, std::uint32_t nameWidth = 64, std::uint32_t valueWidth = 512)
-      : names_(capacity * nameWidth + GuardSize, Guard), values_(capacity * valueWidth + GuardSize, Guard) {
+  WiseBlock(std::uint32_t capacity = 8, std::uint32_t nameWidth = 64,
+            std::uint32_t valueWidth = 512)
+      : names_(capacity * nameWidth + GuardSize, Guard),
+        values_(capacity * valueWidth + GuardSize, Guard) {
     std::memset(names_.data(), 0, capacity * nameWidth);
     std::memset(values_.data(), 0, capacity * valueWidth);
     params_ = WiseParams();
@@ -76,7 +80,8 @@ class WiseBlock {
   // The value stored under the raw name, or nullptr when absent.
   const char* Find(const std::string& rawName) const {
     for (std::uint32_t i = 0; i < params_.variableCount; ++i)
-      if (rawName == names_.data() + i * params_.nameWidth) return values_.data() + i * params_.valueWidth;
+      if (rawName == names_.data() + i * params_.nameWidth)
+        return values_.data() + i * params_.valueWidth;
     return nullptr;
   }
   std::string Value(const std::string& name) const {

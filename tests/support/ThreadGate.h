@@ -7,33 +7,30 @@
 #include <mutex>
 
 class ThreadGate {
-public:
-    ThreadGate() : open_(false) {}
+ public:
+  ThreadGate() : open_(false) {}
 
-    void Open()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        open_ = true;
-        condition_.notify_all();
-    }
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    condition_.notify_all();
+  }
 
-    void Wait()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        condition_.wait(lock, [this] { return open_; });
-    }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    condition_.wait(lock, [this] { return open_; });
+  }
 
-    bool IsOpen()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return open_;
-    }
+  bool IsOpen() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return open_;
+  }
 
-    ThreadGate(const ThreadGate&) = delete;
-    ThreadGate& operator=(const ThreadGate&) = delete;
+  ThreadGate(const ThreadGate&) = delete;
+  ThreadGate& operator=(const ThreadGate&) = delete;
 
-private:
-    std::mutex mutex_;
-    std::condition_variable condition_;
-    bool open_;
+ private:
+  std::mutex mutex_;
+  std::condition_variable condition_;
+  bool open_;
 };

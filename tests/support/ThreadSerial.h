@@ -5,9 +5,8 @@
 
 #include <atomic>
 
-inline int ThreadSerial()
-{
-    static std::atomic<int> next(0);
-    thread_local const int serial = ++next;
-    return serial;
+inline int ThreadSerial() {
+  static std::atomic<int> next(0);
+  thread_local const int serial = ++next;
+  return serial;
 }

@@ -12,25 +12,25 @@
 namespace TestSupport {
 
 struct ThrowSite {
-    bool thrown = false;
-    std::string file;
-    int line = 0;
+  bool thrown = false;
+  std::string file;
+  int line = 0;
 };
 
 template <class Exception, class Call, class Record>
-ThrowSite RecordThrown(Call call, Record record)
-{
-    ThrowSite site;
-    try {
-        call();
-        ADD_FAILURE() << "nothing thrown";
-    } catch (const Exception& error) {
-        site.thrown = true;
-        if (const char* const* file = boost::get_error_info<boost::throw_file>(error)) site.file = *file;
-        if (const int* line = boost::get_error_info<boost::throw_line>(error)) site.line = *line;
-        record(error);
-    }
-    return site;
+ThrowSite RecordThrown(Call call, Record record) {
+  ThrowSite site;
+  try {
+    call();
+    ADD_FAILURE() << "nothing thrown";
+  } catch (const Exception& error) {
+    site.thrown = true;
+    if (const char* const* file = boost::get_error_info<boost::throw_file>(error))
+      site.file = *file;
+    if (const int* line = boost::get_error_info<boost::throw_line>(error)) site.line = *line;
+    record(error);
+  }
+  return site;
 }
 
 }  // namespace TestSupport

@@ -19,7 +19,8 @@
 
 class Watchdog {
  public:
-  explicit Watchdog(std::chrono::milliseconds limit = std::chrono::seconds(60), std::string what = std::string())
+  explicit Watchdog(std::chrono::milliseconds limit = std::chrono::seconds(60),
+                    std::string what = std::string())
       : name_(CurrentTestName() + (what.empty() ? std::string() : " (" + what + ")")),
         thread_([this, limit] { Watch(limit); }) {}
 
@@ -38,7 +39,8 @@ class Watchdog {
  private:
   static std::string CurrentTestName() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("(no test)");
+    return info ? std::string(info->test_suite_name()) + "." + info->name()
+                : std::string("(no test)");
   }
 
   void Watch(std::chrono::milliseconds limit) {

@@ -25,402 +25,400 @@ namespace {
 using namespace Tools::FileTools;
 namespace Info = Tools::FileTools::ErrorInfo;
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 class Directories : public ::testing::Test {
  protected:
-    // Full path of a scratch-folder entry.
-    std::wstring full;
+  // Full path of a scratch-folder entry.
+  std::wstring full;
 
-    void SetUp() override
-    {
-        full = ToFullLongPath(L"work");
-        ASSERT_FALSE(full.empty());
-        full = RemoveLongPathPrefix(full);
-        ASSERT_TRUE(::CreateDirectoryW(full.c_str(), nullptr));
-    }
+  void SetUp() override {
+    full = ToFullLongPath(L"work");
+    ASSERT_FALSE(full.empty());
+    full = RemoveLongPathPrefix(full);
+    ASSERT_TRUE(::CreateDirectoryW(full.c_str(), nullptr));
+  }
 
-    void TearDown() override
-    {
-        ::SetFileAttributesW((full + L"\\ro\\locked").c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteDirectory(full);
-        EXPECT_FALSE(PathExists(full)) << "scratch left behind";
-    }
+  void TearDown() override {
+    ::SetFileAttributesW((full + L"\\ro\\locked").c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteDirectory(full);
+    EXPECT_FALSE(PathExists(full)) << "scratch left behind";
+  }
 
-    std::wstring At(const std::wstring& relative) const { return full + L"\\" + relative; }
+  std::wstring At(const std::wstring& relative) const { return full + L"\\" + relative; }
 
-    static void Put(const std::wstring& path, const std::string& bytes = "hello")
-    {
-        HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
-        ASSERT_NE(INVALID_HANDLE_VALUE, file);
-        DWORD written = 0;
-        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        ::CloseHandle(file);
-        ASSERT_EQ(bytes.size(), written);
-    }
+  static void Put(const std::wstring& path, const std::string& bytes = "hello") {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    DWORD written = 0;
+    ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(file);
+    ASSERT_EQ(bytes.size(), written);
+  }
 };
 
-TEST_F(Directories, CreateCountsAnythingThereAsSuccess)
-{
-    EXPECT_TRUE(CreateDirectoryIfMissing(full));
-    Put(At(L"file"));
-    EXPECT_TRUE(CreateDirectoryIfMissing(At(L"file")));
-    EXPECT_FALSE(CreateDirectoryIfMissing(At(L"no\\such")));
-    EXPECT_EQ(static_cast<DWORD>(ERROR_PATH_NOT_FOUND), ::GetLastError());
+TEST_F(Directories, CreateCountsAnythingThereAsSuccess) {
+  EXPECT_TRUE(CreateDirectoryIfMissing(full));
+  Put(At(L"file"));
+  EXPECT_TRUE(CreateDirectoryIfMissing(At(L"file")));
+  EXPECT_FALSE(CreateDirectoryIfMissing(At(L"no\\such")));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_PATH_NOT_FOUND), ::GetLastError());
 }
 
-TEST_F(Directories, CreateTreeMakesEveryLevel)
-{
-    EXPECT_TRUE(CreateDirectoryTree(At(L"a\\b\\c")));
-    EXPECT_TRUE(IsDirectory(At(L"a\\b\\c")));
-    EXPECT_TRUE(CreateDirectoryTree(At(L"a\\b\\c\\")));
-    // Relative to the current directory, and with slashes.
-    EXPECT_TRUE(CreateDirectoryTree(L"work/r1/r2"));
-    EXPECT_TRUE(IsDirectory(At(L"r1\\r2")));
+TEST_F(Directories, CreateTreeMakesEveryLevel) {
+  EXPECT_TRUE(CreateDirectoryTree(At(L"a\\b\\c")));
+  EXPECT_TRUE(IsDirectory(At(L"a\\b\\c")));
+  EXPECT_TRUE(CreateDirectoryTree(At(L"a\\b\\c\\")));
+  // Relative to the current directory, and with slashes.
+  EXPECT_TRUE(CreateDirectoryTree(L"work/r1/r2"));
+  EXPECT_TRUE(IsDirectory(At(L"r1\\r2")));
 
-    EXPECT_FALSE(CreateDirectoryTree(static_cast<const wchar_t*>(nullptr)));
-    EXPECT_TRUE(CreateDirectoryTree(At(L"w1\\w2").c_str()));
+  EXPECT_FALSE(CreateDirectoryTree(static_cast<const wchar_t*>(nullptr)));
+  EXPECT_TRUE(CreateDirectoryTree(At(L"w1\\w2").c_str()));
 
-    // A file on the way stops it.
-    Put(At(L"f"));
-    EXPECT_FALSE(CreateDirectoryTree(At(L"f\\x\\y")));
-    EXPECT_FALSE(PathExists(At(L"f\\x")));
+  // A file on the way stops it.
+  Put(At(L"f"));
+  EXPECT_FALSE(CreateDirectoryTree(At(L"f\\x\\y")));
+  EXPECT_FALSE(PathExists(At(L"f\\x")));
 
-    // A path without the prefix it is asked for is refused untouched.
-    EXPECT_FALSE(CreateDirectoryLevels(At(L"p"), LongPathPrefix));
-    EXPECT_FALSE(PathExists(At(L"p")));
+  // A path without the prefix it is asked for is refused untouched.
+  EXPECT_FALSE(CreateDirectoryLevels(At(L"p"), LongPathPrefix));
+  EXPECT_FALSE(PathExists(At(L"p")));
 }
 
-TEST_F(Directories, DeleteTreeRemovesEverythingOrStopsAtReadOnly)
-{
-    ASSERT_TRUE(CreateDirectoryTree(At(L"t\\sub\\deeper")));
-    Put(At(L"t\\one"));
-    Put(At(L"t\\sub\\two"));
-    Put(At(L"t\\sub\\deeper\\three"));
-    EXPECT_TRUE(DeleteDirectoryTree(At(L"t")));
-    EXPECT_FALSE(PathExists(At(L"t")));
+TEST_F(Directories, DeleteTreeRemovesEverythingOrStopsAtReadOnly) {
+  ASSERT_TRUE(CreateDirectoryTree(At(L"t\\sub\\deeper")));
+  Put(At(L"t\\one"));
+  Put(At(L"t\\sub\\two"));
+  Put(At(L"t\\sub\\deeper\\three"));
+  EXPECT_TRUE(DeleteDirectoryTree(At(L"t")));
+  EXPECT_FALSE(PathExists(At(L"t")));
 
-    // Trailing separators are no part of the name.
-    ASSERT_TRUE(CreateDirectoryTree(At(L"t2\\sub")));
-    Put(At(L"t2\\sub\\file"));
-    EXPECT_TRUE(DeleteDirectory(At(L"t2\\")));
-    EXPECT_FALSE(PathExists(At(L"t2")));
+  // Trailing separators are no part of the name.
+  ASSERT_TRUE(CreateDirectoryTree(At(L"t2\\sub")));
+  Put(At(L"t2\\sub\\file"));
+  EXPECT_TRUE(DeleteDirectory(At(L"t2\\")));
+  EXPECT_FALSE(PathExists(At(L"t2")));
 
-    EXPECT_FALSE(DeleteDirectoryTree(At(L"missing")));
-    EXPECT_FALSE(DeleteDirectoryTree(L""));
-    EXPECT_TRUE(PathExists(full));
+  EXPECT_FALSE(DeleteDirectoryTree(At(L"missing")));
+  EXPECT_FALSE(DeleteDirectoryTree(L""));
+  EXPECT_TRUE(PathExists(full));
 
-    ASSERT_TRUE(CreateDirectoryTree(At(L"ro")));
-    Put(At(L"ro\\locked"));
-    ASSERT_TRUE(::SetFileAttributesW(At(L"ro\\locked").c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_FALSE(DeleteDirectoryTree(At(L"ro")));
-    EXPECT_TRUE(PathExists(At(L"ro\\locked")));
+  ASSERT_TRUE(CreateDirectoryTree(At(L"ro")));
+  Put(At(L"ro\\locked"));
+  ASSERT_TRUE(::SetFileAttributesW(At(L"ro\\locked").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(DeleteDirectoryTree(At(L"ro")));
+  EXPECT_TRUE(PathExists(At(L"ro\\locked")));
 }
 
 // A linked directory is unlinked at most, never emptied: what it points to
 // keeps its content.
-TEST_F(Directories, LinkedDirectoryEntryIsNotDescended)
-{
-    ASSERT_TRUE(CreateDirectoryTree(At(L"target")));
-    Put(At(L"target\\kept"));
-    WIN32_FIND_DATAW entry;
-    ::ZeroMemory(&entry, sizeof(entry));
-    entry.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-    lstrcpyW(entry.cFileName, L"target");
-    DeleteDirectoryEntry(full, entry);
-    EXPECT_TRUE(PathExists(At(L"target\\kept")));
+TEST_F(Directories, LinkedDirectoryEntryIsNotDescended) {
+  ASSERT_TRUE(CreateDirectoryTree(At(L"target")));
+  Put(At(L"target\\kept"));
+  WIN32_FIND_DATAW entry;
+  ::ZeroMemory(&entry, sizeof(entry));
+  entry.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  lstrcpyW(entry.cFileName, L"target");
+  DeleteDirectoryEntry(full, entry);
+  EXPECT_TRUE(PathExists(At(L"target\\kept")));
 
-    for (const wchar_t* dots : {L".", L".."}) {
-        entry.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
-        lstrcpyW(entry.cFileName, dots);
-        EXPECT_TRUE(DeleteDirectoryEntry(full, entry));
-    }
-    EXPECT_TRUE(PathExists(At(L"target\\kept")));
+  for (const wchar_t* dots : {L".", L".."}) {
+    entry.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+    lstrcpyW(entry.cFileName, dots);
+    EXPECT_TRUE(DeleteDirectoryEntry(full, entry));
+  }
+  EXPECT_TRUE(PathExists(At(L"target\\kept")));
 }
 
 // Makes link a junction to target (both full paths); false when the file
 // system will not have it.
-bool MakeJunction(const std::wstring& link, const std::wstring& target)
-{
-    if (!::CreateDirectoryW(link.c_str(), nullptr)) return false;
-    HANDLE handle = ::CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    const std::wstring substitute = L"\\??\\" + target;
-    // Mount-point reparse data: tag, sizes, then both names, each ending in NUL.
-    std::vector<unsigned char> data(8 + 8 + (substitute.size() + 2) * sizeof(wchar_t), 0);
-    const WORD nameBytes = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
-    DWORD* tag = reinterpret_cast<DWORD*>(&data[0]);
-    WORD* words = reinterpret_cast<WORD*>(&data[4]);
-    *tag = IO_REPARSE_TAG_MOUNT_POINT;
-    words[0] = static_cast<WORD>(data.size() - 8);  // data length
-    words[2] = 0;                                  // substitute offset
-    words[3] = nameBytes;                          // substitute length
-    words[4] = static_cast<WORD>(nameBytes + sizeof(wchar_t));  // print offset
-    words[5] = 0;                                  // print length
-    std::copy(substitute.begin(), substitute.end(), reinterpret_cast<wchar_t*>(&data[16]));
-    DWORD returned = 0;
-    const BOOL set = ::DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, &data[0], static_cast<DWORD>(data.size()),
-                                       nullptr, 0, &returned, nullptr);
-    const DWORD error = ::GetLastError();
-    ::CloseHandle(handle);
-    if (!set) ::RemoveDirectoryW(link.c_str());
-    ::SetLastError(error);
-    return set != FALSE;
+bool MakeJunction(const std::wstring& link, const std::wstring& target) {
+  if (!::CreateDirectoryW(link.c_str(), nullptr)) return false;
+  HANDLE handle = ::CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const std::wstring substitute = L"\\??\\" + target;
+  // Mount-point reparse data: tag, sizes, then both names, each ending in NUL.
+  std::vector<unsigned char> data(8 + 8 + (substitute.size() + 2) * sizeof(wchar_t), 0);
+  const WORD nameBytes = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
+  DWORD* tag = reinterpret_cast<DWORD*>(&data[0]);
+  WORD* words = reinterpret_cast<WORD*>(&data[4]);
+  *tag = IO_REPARSE_TAG_MOUNT_POINT;
+  words[0] = static_cast<WORD>(data.size() - 8);              // data length
+  words[2] = 0;                                               // substitute offset
+  words[3] = nameBytes;                                       // substitute length
+  words[4] = static_cast<WORD>(nameBytes + sizeof(wchar_t));  // print offset
+  words[5] = 0;                                               // print length
+  std::copy(substitute.begin(), substitute.end(), reinterpret_cast<wchar_t*>(&data[16]));
+  DWORD returned = 0;
+  const BOOL set =
+      ::DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, &data[0], static_cast<DWORD>(data.size()),
+                        nullptr, 0, &returned, nullptr);
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(handle);
+  if (!set) ::RemoveDirectoryW(link.c_str());
+  ::SetLastError(error);
+  return set != FALSE;
 }
 
-TEST_F(Directories, JunctionInsideTheTreeKeepsWhatItPointsTo)
-{
-    ASSERT_TRUE(CreateDirectoryTree(At(L"outside")));
-    Put(At(L"outside\\kept"));
-    ASSERT_TRUE(CreateDirectoryTree(At(L"tree")));
-    if (!MakeJunction(At(L"tree\\link"), At(L"outside"))) GTEST_SKIP() << "no junctions here: error " << ::GetLastError();
-    ASSERT_TRUE(PathExists(At(L"tree\\link\\kept")));
-    EXPECT_TRUE(DeleteDirectoryTree(At(L"tree")));
-    EXPECT_FALSE(PathExists(At(L"tree")));
-    EXPECT_TRUE(PathExists(At(L"outside\\kept")));
+TEST_F(Directories, JunctionInsideTheTreeKeepsWhatItPointsTo) {
+  ASSERT_TRUE(CreateDirectoryTree(At(L"outside")));
+  Put(At(L"outside\\kept"));
+  ASSERT_TRUE(CreateDirectoryTree(At(L"tree")));
+  if (!MakeJunction(At(L"tree\\link"), At(L"outside")))
+    GTEST_SKIP() << "no junctions here: error " << ::GetLastError();
+  ASSERT_TRUE(PathExists(At(L"tree\\link\\kept")));
+  EXPECT_TRUE(DeleteDirectoryTree(At(L"tree")));
+  EXPECT_FALSE(PathExists(At(L"tree")));
+  EXPECT_TRUE(PathExists(At(L"outside\\kept")));
 }
 
 // A drive mapped onto a folder of the scratch folder stands in for a real
 // one: none of its roots may be deleted, in any spelling.
-TEST_F(Directories, RootsAreRefusedUntouched)
-{
-    ASSERT_TRUE(CreateDirectoryTree(At(L"drive\\sub")));
-    Put(At(L"drive\\sub\\file"));
-    Put(At(L"drive\\top"));
-    TestSupport::MappedDrive drive(L'R', At(L"drive"));
-    if (!drive.Mapped()) GTEST_SKIP() << "no drive can be mapped here";
-    ASSERT_TRUE(PathExists(L"R:\\sub\\file"));
-    wchar_t current[MAX_PATH] = {};
-    ASSERT_NE(0u, ::GetCurrentDirectoryW(MAX_PATH, current));
-    // '\' and relative paths then stand for the mapped drive.
-    ASSERT_TRUE(::SetCurrentDirectoryW(L"R:\\"));
+TEST_F(Directories, RootsAreRefusedUntouched) {
+  ASSERT_TRUE(CreateDirectoryTree(At(L"drive\\sub")));
+  Put(At(L"drive\\sub\\file"));
+  Put(At(L"drive\\top"));
+  TestSupport::MappedDrive drive(L'R', At(L"drive"));
+  if (!drive.Mapped()) GTEST_SKIP() << "no drive can be mapped here";
+  ASSERT_TRUE(PathExists(L"R:\\sub\\file"));
+  wchar_t current[MAX_PATH] = {};
+  ASSERT_NE(0u, ::GetCurrentDirectoryW(MAX_PATH, current));
+  // '\' and relative paths then stand for the mapped drive.
+  ASSERT_TRUE(::SetCurrentDirectoryW(L"R:\\"));
 
-    const struct {
-        const char* name;
-        std::function<bool(const std::wstring&)> refused;
-    } operations[] = {
-        {"DeleteDirectoryTree", [](const std::wstring& p) { return !DeleteDirectoryTree(p); }},
-        {"DeleteDirectory", [](const std::wstring& p) { return !DeleteDirectory(p); }},
-        {"DeleteWithShell", [](const std::wstring& p) { return DeleteWithShell(p) == ERROR_INVALID_PARAMETER; }},
-    };
-    const wchar_t* roots[] = {L"R:", L"R:\\", L"R:/", L"R:\\\\", L"\\", L"/", L"R:\\sub\\..",
-                              L"\\\\?\\R:", L"\\\\?\\R:\\", L"\\\\server", L"\\\\server\\share",
-                              L"\\\\server\\share\\", L"\\\\?\\UNC\\server", L"\\\\?\\UNC\\server\\share",
-                              L"\\\\?\\UNC\\server\\share\\", L"\\\\?\\"};
-    for (const auto& operation : operations) {
-        for (const wchar_t* root : roots) {
-            ::SetLastError(0);
-            EXPECT_TRUE(operation.refused(root)) << operation.name << " " << Narrow(root);
-            EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), ::GetLastError())
-                << operation.name << " " << Narrow(root);
-        }
+  const struct {
+    const char* name;
+    std::function<bool(const std::wstring&)> refused;
+  } operations[] = {
+      {"DeleteDirectoryTree", [](const std::wstring& p) { return !DeleteDirectoryTree(p); }},
+      {"DeleteDirectory", [](const std::wstring& p) { return !DeleteDirectory(p); }},
+      {"DeleteWithShell",
+       [](const std::wstring& p) { return DeleteWithShell(p) == ERROR_INVALID_PARAMETER; }},
+  };
+  const wchar_t* roots[] = {L"R:",
+                            L"R:\\",
+                            L"R:/",
+                            L"R:\\\\",
+                            L"\\",
+                            L"/",
+                            L"R:\\sub\\..",
+                            L"\\\\?\\R:",
+                            L"\\\\?\\R:\\",
+                            L"\\\\server",
+                            L"\\\\server\\share",
+                            L"\\\\server\\share\\",
+                            L"\\\\?\\UNC\\server",
+                            L"\\\\?\\UNC\\server\\share",
+                            L"\\\\?\\UNC\\server\\share\\",
+                            L"\\\\?\\"};
+  for (const auto& operation : operations) {
+    for (const wchar_t* root : roots) {
+      ::SetLastError(0);
+      EXPECT_TRUE(operation.refused(root)) << operation.name << " " << Narrow(root);
+      EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), ::GetLastError())
+          << operation.name << " " << Narrow(root);
     }
-    // The shell expands wildcards and resolves relative paths itself.
-    for (const wchar_t* path : {L"R:\\*", L"R:\\su?", L"sub", L"R:sub", L"\\sub"})
-        EXPECT_EQ(ERROR_INVALID_PARAMETER, DeleteWithShell(path)) << Narrow(path);
+  }
+  // The shell expands wildcards and resolves relative paths itself.
+  for (const wchar_t* path : {L"R:\\*", L"R:\\su?", L"sub", L"R:sub", L"\\sub"})
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, DeleteWithShell(path)) << Narrow(path);
 
-    EXPECT_TRUE(PathExists(L"R:\\sub\\file"));
-    EXPECT_TRUE(PathExists(L"R:\\top"));
-    ASSERT_TRUE(::SetCurrentDirectoryW(current));
+  EXPECT_TRUE(PathExists(L"R:\\sub\\file"));
+  EXPECT_TRUE(PathExists(L"R:\\top"));
+  ASSERT_TRUE(::SetCurrentDirectoryW(current));
 }
 
 // A linked directory, handed in itself or met in a listing, is unlinked at
 // most: what it points to keeps its content. The links and their targets
 // lie in the scratch folder, outside the fixture's tree.
-TEST(DirectoryLinks, TargetOfALinkKeepsItsContent)
-{
-    wchar_t current[MAX_PATH] = {};
-    ASSERT_NE(0u, ::GetCurrentDirectoryW(MAX_PATH, current));
-    const std::wstring here = current;
-    ASSERT_TRUE(CreateDirectoryTree(here + L"\\outside\\inner"));
-    HANDLE kept = ::CreateFileW((here + L"\\outside\\inner\\kept").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, kept);
-    ::CloseHandle(kept);
-    ASSERT_TRUE(CreateDirectoryTree(here + L"\\tree"));
-    const std::wstring listed = here + L"\\tree\\link";
-    const std::wstring handed = here + L"\\link";
-    if (!TestSupport::MakeSymbolicLink(listed, here + L"\\outside") ||
-        !TestSupport::MakeSymbolicLink(handed, here + L"\\outside"))
-        GTEST_SKIP() << "no symbolic links here";
-    ASSERT_NE(0u, ::GetFileAttributesW(handed.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+TEST(DirectoryLinks, TargetOfALinkKeepsItsContent) {
+  wchar_t current[MAX_PATH] = {};
+  ASSERT_NE(0u, ::GetCurrentDirectoryW(MAX_PATH, current));
+  const std::wstring here = current;
+  ASSERT_TRUE(CreateDirectoryTree(here + L"\\outside\\inner"));
+  HANDLE kept = ::CreateFileW((here + L"\\outside\\inner\\kept").c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, kept);
+  ::CloseHandle(kept);
+  ASSERT_TRUE(CreateDirectoryTree(here + L"\\tree"));
+  const std::wstring listed = here + L"\\tree\\link";
+  const std::wstring handed = here + L"\\link";
+  if (!TestSupport::MakeSymbolicLink(listed, here + L"\\outside") ||
+      !TestSupport::MakeSymbolicLink(handed, here + L"\\outside"))
+    GTEST_SKIP() << "no symbolic links here";
+  ASSERT_NE(0u, ::GetFileAttributesW(handed.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
 
-    DeleteDirectoryTree(handed);
-    EXPECT_TRUE(PathExists(here + L"\\outside\\inner\\kept")) << "the directory itself";
-    DeleteDirectory(handed + L"\\");
-    EXPECT_TRUE(PathExists(here + L"\\outside\\inner\\kept")) << "the directory itself, full form";
-    DeleteDirectoryTree(here + L"\\tree");
-    EXPECT_TRUE(PathExists(here + L"\\outside\\inner\\kept")) << "a listed entry";
+  DeleteDirectoryTree(handed);
+  EXPECT_TRUE(PathExists(here + L"\\outside\\inner\\kept")) << "the directory itself";
+  DeleteDirectory(handed + L"\\");
+  EXPECT_TRUE(PathExists(here + L"\\outside\\inner\\kept")) << "the directory itself, full form";
+  DeleteDirectoryTree(here + L"\\tree");
+  EXPECT_TRUE(PathExists(here + L"\\outside\\inner\\kept")) << "a listed entry";
 }
 
-TEST_F(Directories, ShellDeletesTreeWithTrailingSeparators)
-{
-    ASSERT_TRUE(CreateDirectoryTree(At(L"s\\inner")));
-    Put(At(L"s\\inner\\file"));
-    EXPECT_EQ(0, DeleteWithShell(At(L"s\\")));
-    EXPECT_FALSE(PathExists(At(L"s")));
-    ASSERT_TRUE(CreateDirectoryTree(At(L"s2")));
-    EXPECT_EQ(0, DeleteWithShell(At(L"s2/\\")));
-    EXPECT_FALSE(PathExists(At(L"s2")));
+TEST_F(Directories, ShellDeletesTreeWithTrailingSeparators) {
+  ASSERT_TRUE(CreateDirectoryTree(At(L"s\\inner")));
+  Put(At(L"s\\inner\\file"));
+  EXPECT_EQ(0, DeleteWithShell(At(L"s\\")));
+  EXPECT_FALSE(PathExists(At(L"s")));
+  ASSERT_TRUE(CreateDirectoryTree(At(L"s2")));
+  EXPECT_EQ(0, DeleteWithShell(At(L"s2/\\")));
+  EXPECT_FALSE(PathExists(At(L"s2")));
 }
 
-TEST_F(Directories, SizeTimeAndAccess)
-{
-    Put(At(L"five"), "12345");
-    EXPECT_EQ(5u, GetFileSize64(At(L"five")));
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    ASSERT_TRUE(::GetFileAttributesExW(At(L"five").c_str(), GetFileExInfoStandard, &data));
-    const unsigned long long expected = data.ftLastWriteTime.dwLowDateTime |
-                                        (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32);
-    EXPECT_NE(0u, expected);
-    EXPECT_EQ(expected, GetLastWriteTime(At(L"five")));
+TEST_F(Directories, SizeTimeAndAccess) {
+  Put(At(L"five"), "12345");
+  EXPECT_EQ(5u, GetFileSize64(At(L"five")));
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(::GetFileAttributesExW(At(L"five").c_str(), GetFileExInfoStandard, &data));
+  const unsigned long long expected =
+      data.ftLastWriteTime.dwLowDateTime |
+      (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32);
+  EXPECT_NE(0u, expected);
+  EXPECT_EQ(expected, GetLastWriteTime(At(L"five")));
 
-    for (const std::wstring& path : {At(L"missing"), full}) {
-        EXPECT_EQ(0u, GetFileSize64(path));
-        EXPECT_EQ(0u, GetLastWriteTime(path));
-    }
+  for (const std::wstring& path : {At(L"missing"), full}) {
+    EXPECT_EQ(0u, GetFileSize64(path));
+    EXPECT_EQ(0u, GetLastWriteTime(path));
+  }
 
-    EXPECT_TRUE(CanOpenWithAccess(At(L"missing"), 0));
-    EXPECT_FALSE(CanOpenWithAccess(At(L"missing"), GENERIC_READ));
-    EXPECT_TRUE(CanOpenWithAccess(full, GENERIC_READ));
-    EXPECT_TRUE(CanOpenWithAccess(At(L"five"), GENERIC_READ | GENERIC_WRITE));
+  EXPECT_TRUE(CanOpenWithAccess(At(L"missing"), 0));
+  EXPECT_FALSE(CanOpenWithAccess(At(L"missing"), GENERIC_READ));
+  EXPECT_TRUE(CanOpenWithAccess(full, GENERIC_READ));
+  EXPECT_TRUE(CanOpenWithAccess(At(L"five"), GENERIC_READ | GENERIC_WRITE));
 
-    Tools::SharedFileHandle handle = OpenFileHandle(At(L"five"), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
-    EXPECT_TRUE(handle.IsValid());
-    EXPECT_FALSE(OpenFileHandle(At(L"missing"), GENERIC_READ, 0, OPEN_EXISTING, 0).IsValid());
+  Tools::SharedFileHandle handle =
+      OpenFileHandle(At(L"five"), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
+  EXPECT_TRUE(handle.IsValid());
+  EXPECT_FALSE(OpenFileHandle(At(L"missing"), GENERIC_READ, 0, OPEN_EXISTING, 0).IsValid());
 }
 
-TEST_F(Directories, MoveCreatesDirectoriesAndRemovesThemOnFailure)
-{
-    Put(At(L"src"));
-    EXPECT_EQ(0u, MovePath(At(L"src"), At(L"m1\\m2\\dst"), 0));
-    EXPECT_TRUE(PathExists(At(L"m1\\m2\\dst")));
-    EXPECT_FALSE(PathExists(At(L"src")));
+TEST_F(Directories, MoveCreatesDirectoriesAndRemovesThemOnFailure) {
+  Put(At(L"src"));
+  EXPECT_EQ(0u, MovePath(At(L"src"), At(L"m1\\m2\\dst"), 0));
+  EXPECT_TRUE(PathExists(At(L"m1\\m2\\dst")));
+  EXPECT_FALSE(PathExists(At(L"src")));
 
-    // The move's error, not the shell's; both new levels go again.
-    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), MovePath(At(L"src"), At(L"n1\\n2\\dst"), 0));
-    EXPECT_FALSE(PathExists(At(L"n1")));
-    // Levels that were there before stay.
-    EXPECT_NE(0u, MovePath(At(L"src"), At(L"m1\\n3\\dst"), 0));
-    EXPECT_TRUE(IsDirectory(At(L"m1\\m2")));
-    EXPECT_FALSE(PathExists(At(L"m1\\n3")));
+  // The move's error, not the shell's; both new levels go again.
+  EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), MovePath(At(L"src"), At(L"n1\\n2\\dst"), 0));
+  EXPECT_FALSE(PathExists(At(L"n1")));
+  // Levels that were there before stay.
+  EXPECT_NE(0u, MovePath(At(L"src"), At(L"m1\\n3\\dst"), 0));
+  EXPECT_TRUE(IsDirectory(At(L"m1\\m2")));
+  EXPECT_FALSE(PathExists(At(L"m1\\n3")));
 
-    // A file in the way of the directory is never deleted.
-    Put(At(L"file"));
-    Put(At(L"other"));
-    EXPECT_NE(0u, MovePath(At(L"other"), At(L"file\\x"), 0));
-    EXPECT_TRUE(PathExists(At(L"file")));
-    EXPECT_FALSE(IsDirectory(At(L"file")));
-    EXPECT_TRUE(PathExists(At(L"other")));
+  // A file in the way of the directory is never deleted.
+  Put(At(L"file"));
+  Put(At(L"other"));
+  EXPECT_NE(0u, MovePath(At(L"other"), At(L"file\\x"), 0));
+  EXPECT_TRUE(PathExists(At(L"file")));
+  EXPECT_FALSE(IsDirectory(At(L"file")));
+  EXPECT_TRUE(PathExists(At(L"other")));
 
-    // No directory part: nothing is moved and the result is an error.
-    EXPECT_NE(0u, MovePath(At(L"other"), L"nodir", 0));
-    EXPECT_TRUE(PathExists(At(L"other")));
+  // No directory part: nothing is moved and the result is an error.
+  EXPECT_NE(0u, MovePath(At(L"other"), L"nodir", 0));
+  EXPECT_TRUE(PathExists(At(L"other")));
 }
 
 std::vector<std::wstring> made;
 
-bool RecordMade(const std::wstring& path)
-{
-    made.push_back(path);
-    return true;
+bool RecordMade(const std::wstring& path) {
+  made.push_back(path);
+  return true;
 }
 
-TEST(DirectoryLevels, UncScanNeverMakesTheServerOrTheShare)
-{
-    made.clear();
-    EXPECT_TRUE(detail::CreateDirectoryTreeWith(L"\\\\server\\share\\a\\b", &RecordMade));
-    const std::vector<std::wstring> levels = {L"\\\\?\\UNC\\server\\share\\a", L"\\\\?\\UNC\\server\\share\\a\\b"};
-    EXPECT_EQ(levels, made);
+TEST(DirectoryLevels, UncScanNeverMakesTheServerOrTheShare) {
+  made.clear();
+  EXPECT_TRUE(detail::CreateDirectoryTreeWith(L"\\\\server\\share\\a\\b", &RecordMade));
+  const std::vector<std::wstring> levels = {L"\\\\?\\UNC\\server\\share\\a",
+                                            L"\\\\?\\UNC\\server\\share\\a\\b"};
+  EXPECT_EQ(levels, made);
 
-    // The drive scan refuses a UNC path rather than make its server.
-    made.clear();
-    EXPECT_FALSE(detail::CreateDirectoryLevelsWith(L"\\\\?\\UNC\\server\\share\\a", LongPathPrefix, &RecordMade));
-    EXPECT_TRUE(made.empty());
+  // The drive scan refuses a UNC path rather than make its server.
+  made.clear();
+  EXPECT_FALSE(detail::CreateDirectoryLevelsWith(L"\\\\?\\UNC\\server\\share\\a", LongPathPrefix,
+                                                 &RecordMade));
+  EXPECT_TRUE(made.empty());
 }
 
 std::wstring foreign;
 
 // A move that fails after someone else put a folder among the new levels.
-BOOL WINAPI FailAfterAForeignFolder(LPCWSTR, LPCWSTR, DWORD)
-{
-    ::CreateDirectoryW(foreign.c_str(), nullptr);
-    ::SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
+BOOL WINAPI FailAfterAForeignFolder(LPCWSTR, LPCWSTR, DWORD) {
+  ::CreateDirectoryW(foreign.c_str(), nullptr);
+  ::SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
 }
 
-TEST_F(Directories, MoveRollbackLeavesAForeignFolder)
-{
-    Put(At(L"src"));
-    foreign = At(L"new\\foreign");
-    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED),
-              detail::MovePathWith(At(L"src"), At(L"new\\deep\\dst"), 0, &FailAfterAForeignFolder));
-    EXPECT_FALSE(PathExists(At(L"new\\deep")));
-    EXPECT_TRUE(IsDirectory(At(L"new\\foreign")));
-    EXPECT_TRUE(PathExists(At(L"src")));
+TEST_F(Directories, MoveRollbackLeavesAForeignFolder) {
+  Put(At(L"src"));
+  foreign = At(L"new\\foreign");
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED),
+            detail::MovePathWith(At(L"src"), At(L"new\\deep\\dst"), 0, &FailAfterAForeignFolder));
+  EXPECT_FALSE(PathExists(At(L"new\\deep")));
+  EXPECT_TRUE(IsDirectory(At(L"new\\foreign")));
+  EXPECT_TRUE(PathExists(At(L"src")));
 }
 
 struct CopyFailure {
-    bool thrown = false;
-    int line = 0;
-    int code = -1;
-    std::wstring path, directory, name;
+  bool thrown = false;
+  int line = 0;
+  int code = -1;
+  std::wstring path, directory, name;
 };
 
-CopyFailure CopyFailureOf(const std::wstring& source, const std::wstring& directory)
-{
-    CopyFailure failure;
-    const TestSupport::ThrowSite site = TestSupport::RecordThrown<FileCopyingError>(
-        [&] { CopyFileInto(source, directory); },
-        [&](const FileCopyingError& error) {
-            if (const auto* code = boost::get_error_info<Info::OSErrorCodeTag>(error)) failure.code = code->value();
-            if (const auto* p = boost::get_error_info<Info::PathTag>(error)) failure.path = *p;
-            if (const auto* d = boost::get_error_info<Info::DestinationDirectoryTag>(error)) failure.directory = *d;
-            if (const auto* n = boost::get_error_info<Info::DestinationFileNameTag>(error)) failure.name = *n;
-        });
-    failure.thrown = site.thrown;
-    failure.line = site.line;
-    return failure;
+CopyFailure CopyFailureOf(const std::wstring& source, const std::wstring& directory) {
+  CopyFailure failure;
+  const TestSupport::ThrowSite site = TestSupport::RecordThrown<FileCopyingError>(
+      [&] { CopyFileInto(source, directory); },
+      [&](const FileCopyingError& error) {
+        if (const auto* code = boost::get_error_info<Info::OSErrorCodeTag>(error))
+          failure.code = code->value();
+        if (const auto* p = boost::get_error_info<Info::PathTag>(error)) failure.path = *p;
+        if (const auto* d = boost::get_error_info<Info::DestinationDirectoryTag>(error))
+          failure.directory = *d;
+        if (const auto* n = boost::get_error_info<Info::DestinationFileNameTag>(error))
+          failure.name = *n;
+      });
+  failure.thrown = site.thrown;
+  failure.line = site.line;
+  return failure;
 }
 
-TEST_F(Directories, CopyIntoTakesAFreeNameAndMakesTheDirectory)
-{
-    ASSERT_TRUE(CreateDirectoryTree(At(L"in")));
-    Put(At(L"in\\a.txt"), "payload");
-    ASSERT_TRUE(CreateDirectoryTree(At(L"out")));
-    Put(At(L"out\\a.txt"), "old");
+TEST_F(Directories, CopyIntoTakesAFreeNameAndMakesTheDirectory) {
+  ASSERT_TRUE(CreateDirectoryTree(At(L"in")));
+  Put(At(L"in\\a.txt"), "payload");
+  ASSERT_TRUE(CreateDirectoryTree(At(L"out")));
+  Put(At(L"out\\a.txt"), "old");
 
-    EXPECT_EQ(At(L"out\\a(2).txt"), CopyFileInto(At(L"in\\a.txt"), At(L"out\\")));
-    EXPECT_EQ(7u, GetFileSize64(At(L"out\\a(2).txt")));
-    EXPECT_EQ(3u, GetFileSize64(At(L"out\\a.txt"))) << "never overwritten";
-    EXPECT_EQ(At(L"new\\deep\\a.txt"), CopyFileInto(At(L"in\\a.txt"), At(L"new\\deep")));
-    EXPECT_EQ(7u, GetFileSize64(At(L"new\\deep\\a.txt")));
+  EXPECT_EQ(At(L"out\\a(2).txt"), CopyFileInto(At(L"in\\a.txt"), At(L"out\\")));
+  EXPECT_EQ(7u, GetFileSize64(At(L"out\\a(2).txt")));
+  EXPECT_EQ(3u, GetFileSize64(At(L"out\\a.txt"))) << "never overwritten";
+  EXPECT_EQ(At(L"new\\deep\\a.txt"), CopyFileInto(At(L"in\\a.txt"), At(L"new\\deep")));
+  EXPECT_EQ(7u, GetFileSize64(At(L"new\\deep\\a.txt")));
 }
 
-TEST_F(Directories, CopyFailuresCarryTheirDetails)
-{
-    const CopyFailure missing = CopyFailureOf(At(L"missing.txt"), At(L"out"));
-    ASSERT_TRUE(missing.thrown);
-    EXPECT_EQ(630, missing.line);
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND, missing.code);
-    EXPECT_EQ(At(L"missing.txt"), missing.path);
-    EXPECT_EQ(At(L"out"), missing.directory);
-    EXPECT_EQ(L"missing.txt", missing.name);
+TEST_F(Directories, CopyFailuresCarryTheirDetails) {
+  const CopyFailure missing = CopyFailureOf(At(L"missing.txt"), At(L"out"));
+  ASSERT_TRUE(missing.thrown);
+  EXPECT_EQ(630, missing.line);
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, missing.code);
+  EXPECT_EQ(At(L"missing.txt"), missing.path);
+  EXPECT_EQ(At(L"out"), missing.directory);
+  EXPECT_EQ(L"missing.txt", missing.name);
 
-    // The directory cannot be made: a file stands in its way.
-    Put(At(L"blocker"));
-    Put(At(L"a.txt"));
-    const CopyFailure blocked = CopyFailureOf(At(L"a.txt"), At(L"blocker\\sub"));
-    ASSERT_TRUE(blocked.thrown);
-    EXPECT_EQ(593, blocked.line);
-    EXPECT_NE(0, blocked.code);
-    EXPECT_EQ(At(L"blocker\\sub"), blocked.directory);
-    EXPECT_EQ(L"a.txt", blocked.name);
+  // The directory cannot be made: a file stands in its way.
+  Put(At(L"blocker"));
+  Put(At(L"a.txt"));
+  const CopyFailure blocked = CopyFailureOf(At(L"a.txt"), At(L"blocker\\sub"));
+  ASSERT_TRUE(blocked.thrown);
+  EXPECT_EQ(593, blocked.line);
+  EXPECT_NE(0, blocked.code);
+  EXPECT_EQ(At(L"blocker\\sub"), blocked.directory);
+  EXPECT_EQ(L"a.txt", blocked.name);
 }
 
 }  // namespace

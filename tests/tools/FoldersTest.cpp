@@ -59,10 +59,14 @@ TEST(CreateGuidString, RegistryFormAndNew) {
   ASSERT_EQ(38u, first.size()) << first;
   for (std::wstring::size_type i = 0; i < first.size(); ++i) {
     const wchar_t c = first[i];
-    if (i == 0) EXPECT_EQ(L'{', c);
-    else if (i == 37) EXPECT_EQ(L'}', c);
-    else if (i == 9 || i == 14 || i == 19 || i == 24) EXPECT_EQ(L'-', c);
-    else EXPECT_TRUE((c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F')) << first;
+    if (i == 0)
+      EXPECT_EQ(L'{', c);
+    else if (i == 37)
+      EXPECT_EQ(L'}', c);
+    else if (i == 9 || i == 14 || i == 19 || i == 24)
+      EXPECT_EQ(L'-', c);
+    else
+      EXPECT_TRUE((c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F')) << first;
   }
   EXPECT_NE(first, CreateGuidString());
 }

@@ -64,7 +64,7 @@ TEST(HandleHolders, BehaviourByRawValue) {
     Expected minusOne;  // policies whose invalid value is -1
     Expected zero;      // policies whose invalid value is 0
   } cases[] = {
-      {0, {-1, false, 0}, {0, false, 0}},         // 0 is the empty owner everywhere
+      {0, {-1, false, 0}, {0, false, 0}},  // 0 is the empty owner everywhere
       {-1, {-1, false, 0}, {-1, true, 1}},
       {0x1234, {0x1234, true, 1}, {0x1234, true, 1}},
   };
@@ -91,7 +91,8 @@ TEST(HandleHolders, ResetTakesTheNewValueBeforeClosingTheOld) {
     owner.Reset(second);
     ASSERT_EQ(1u, closed.size());
     EXPECT_EQ(reinterpret_cast<std::intptr_t>(first), closed[0]);
-    EXPECT_EQ(reinterpret_cast<std::intptr_t>(second), heldWhileClosing[0]) << "took the new value first";
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(second), heldWhileClosing[0])
+        << "took the new value first";
     watched = nullptr;
   }
   EXPECT_EQ(2u, closed.size());
@@ -160,12 +161,17 @@ TEST(HandleHolders, RegistryKeyAndFailedCloseAreSilent) {
   HKEY key = nullptr;
   ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &key));
   DWORD subkeys = 0;
-  ASSERT_EQ(ERROR_SUCCESS, ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
-                                              nullptr, nullptr, nullptr, nullptr, nullptr));
-  { Tools::RegKeyHandle owner(key); EXPECT_TRUE(owner); }
+  ASSERT_EQ(ERROR_SUCCESS,
+            ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr));
+  {
+    Tools::RegKeyHandle owner(key);
+    EXPECT_TRUE(owner);
+  }
   // The holder closed the key: it no longer answers.
-  EXPECT_EQ(ERROR_INVALID_HANDLE, ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr,
-                                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(ERROR_INVALID_HANDLE,
+            ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr));
   // A bogus value: the close fails and nothing is reported.
   { Tools::ProcessHandle bogus(reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(0x7ffc))); }
 }

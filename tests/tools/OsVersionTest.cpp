@@ -38,14 +38,14 @@ TEST(OsVersion, VersionMatchesExactlyOrAtLeast) {
       {6, 0, 5, 1, true, true},
       {5, 1, 6, 0, true, false},
       {6, 0, 6, 1, true, false},
-      {7, 0, 6, 5, true, true},    // a higher major wins over a lower minor
+      {7, 0, 6, 5, true, true},  // a higher major wins over a lower minor
       {6, 3, 6, 1, false, false},
       {0xFFFFFFFFul, 0, 6, 0, true, true},  // compared unsigned
       {5, 0xFFFFFFFFul, 5, 1, true, true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(c.expected, detail::VersionMatches(c.reportedMajor, c.reportedMinor, c.major,
-                                                 c.minor, c.orLater))
+    EXPECT_EQ(c.expected,
+              detail::VersionMatches(c.reportedMajor, c.reportedMinor, c.major, c.minor, c.orLater))
         << c.reportedMajor << "." << c.reportedMinor << " against " << c.major << "." << c.minor
         << (c.orLater ? " or later" : "");
 }
@@ -62,7 +62,13 @@ TEST(OsVersion, EditionNamesAndTheGapsBetweenThem) {
       {15, L"Enterprise Edition for Itanium-based Systems"},
       {18, L"Cluster Server Edition"},
       {25, L"Small Business Server Premium Edition"},
-      {0, L""}, {5, L""}, {16, L""}, {19, L""}, {24, L""}, {26, L""}, {0xFFFFFFFFul, L""},
+      {0, L""},
+      {5, L""},
+      {16, L""},
+      {19, L""},
+      {24, L""},
+      {26, L""},
+      {0xFFFFFFFFul, L""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.name, detail::EditionName(c.type)) << c.type;
 }
@@ -109,8 +115,8 @@ TEST(OsVersion, ProbesAgreeWithTheRunningSystem) {
   EXPECT_EQ(IsOSVersion(6, 1, true), IsRealWindows7OrLater());
   EXPECT_FALSE(IsCompatibilityMode());
 
-  std::wstring expected = boost::str(boost::wformat(L"%1%.%2%.%3%") % major % minor %
-                                     info.dwBuildNumber);
+  std::wstring expected =
+      boost::str(boost::wformat(L"%1%.%2%.%3%") % major % minor % info.dwBuildNumber);
   // The edition the system itself names, not the probe's.
   typedef BOOL(WINAPI * ProductInfo)(DWORD, DWORD, DWORD, DWORD, PDWORD);
   const ProductInfo productInfo = reinterpret_cast<ProductInfo>(reinterpret_cast<void*>(
@@ -126,15 +132,15 @@ TEST(OsVersion, ProbesAgreeWithTheRunningSystem) {
   if (major >= 6 && systemTyped) expected += L" " + detail::EditionName(systemType);
   EXPECT_EQ(expected, GetOSVersionString());
 
-  EXPECT_EQ(boost::str(boost::wformat(L"%1%.%2%") % info.wServicePackMajor %
-                       info.wServicePackMinor),
-            GetServicePackVersion());
+  EXPECT_EQ(
+      boost::str(boost::wformat(L"%1%.%2%") % info.wServicePackMajor % info.wServicePackMinor),
+      GetServicePackVersion());
 }
 
 TEST(OsVersion, Wow64OnlyWhereTheSystemSaysSo) {
   typedef BOOL(WINAPI * IsWow64ProcessFn)(HANDLE, PBOOL);
-  const auto isWow64Process = reinterpret_cast<IsWow64ProcessFn>(reinterpret_cast<void*>(
-      ::GetProcAddress(::GetModuleHandleW(L"kernel32"), "IsWow64Process")));
+  const auto isWow64Process = reinterpret_cast<IsWow64ProcessFn>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32"), "IsWow64Process")));
   BOOL wow64 = FALSE;
   const bool expected = isWow64Process && isWow64Process(::GetCurrentProcess(), &wow64) && wow64;
   EXPECT_EQ(expected, IsWow64());
@@ -145,8 +151,8 @@ TEST(OsVersion, Wow64OnlyWhereTheSystemSaysSo) {
 TEST(OsVersion, ThreadWithAWindowIsGui) {
   bool gui = false;
   std::thread([&] {
-    const HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, HWND_MESSAGE,
-                                          nullptr, nullptr, nullptr);
+    const HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
+                                          nullptr, nullptr);
     gui = IsCurrentThreadGui();
     if (window) ::DestroyWindow(window);
   }).join();

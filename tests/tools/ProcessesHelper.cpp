@@ -44,9 +44,10 @@ int main() {
   if (mode == L"report") {
     wchar_t directory[MAX_PATH] = {};
     ::GetCurrentDirectoryW(MAX_PATH, directory);
-    const std::wstring text = std::wstring(::GetCommandLineW()) + L"\n" + directory + L"\n" +
-                              IntegrityRid() + L"\n";
-    HANDLE file = ::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    const std::wstring text =
+        std::wstring(::GetCommandLineW()) + L"\n" + directory + L"\n" + IntegrityRid() + L"\n";
+    HANDLE file =
+        ::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 2;
     DWORD written = 0;
     ::WriteFile(file, text.data(), static_cast<DWORD>(text.size() * 2), &written, nullptr);
@@ -61,7 +62,8 @@ int main() {
     return 5;
   }
   if (mode == L"touch") {
-    HANDLE file = ::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE file =
+        ::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 2;
     ::CloseHandle(file);
     return 0;

@@ -51,8 +51,8 @@ std::vector<std::wstring> ReadReport(const std::wstring& path) {
 
 // Wine's Safer gives a dummy token that no process can start under.
 bool CanStartAtIntegrity() {
-  return CreateProcessWithIntegrity(L"\"" + HelperPath() + L"\"", IntegrityMedium, L"x", true,
-                                    true, L"");
+  return CreateProcessWithIntegrity(L"\"" + HelperPath() + L"\"", IntegrityMedium, L"x", true, true,
+                                    L"");
 }
 
 TEST(SplitCommandLine, FollowsTheBackslashAndQuoteRules) {
@@ -80,8 +80,10 @@ TEST(SplitCommandLine, FollowsTheBackslashAndQuoteRules) {
 }
 
 TEST(IntegrityLevelRid, MediumAndHighElseLow) {
-  struct { int level; unsigned long rid; } cases[] = {
-      {1, 0x2000}, {2, 0x3000}, {0, 0x1000}, {3, 0x1000}, {-1, 0x1000}};
+  struct {
+    int level;
+    unsigned long rid;
+  } cases[] = {{1, 0x2000}, {2, 0x3000}, {0, 0x1000}, {3, 0x1000}, {-1, 0x1000}};
   for (const auto& c : cases)
     EXPECT_EQ(c.rid, IntegrityLevelRid(static_cast<IntegrityLevel>(c.level))) << c.level;
 }
@@ -118,16 +120,19 @@ TEST(CreateProcessWithIntegrity, QuotesTheProgramOnce) {
 void CheckLineAndDirectory() {
   const std::wstring here = CurrentDirectory();
   ASSERT_TRUE(::CreateDirectoryW(L"work", nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
-  struct { std::wstring program; std::wstring directory; std::wstring expectedDirectory; } cases[] = {
+  struct {
+    std::wstring program;
+    std::wstring directory;
+    std::wstring expectedDirectory;
+  } cases[] = {
       {HelperPath(), here + L"\\work", here + L"\\work"},
       {L"\"" + HelperPath() + L"\"", L"", here},
   };
   for (const auto& c : cases) {
     const std::wstring report = here + L"\\report.txt";
     ::DeleteFileW(report.c_str());
-    ASSERT_TRUE(CreateProcessWithIntegrity(c.program, IntegrityMedium,
-                                           L"report \"" + report + L"\" x  y", true, true,
-                                           c.directory))
+    ASSERT_TRUE(CreateProcessWithIntegrity(
+        c.program, IntegrityMedium, L"report \"" + report + L"\" x  y", true, true, c.directory))
         << c.program;
     const std::vector<std::wstring> lines = ReadReport(report);
     ASSERT_EQ(3u, lines.size()) << c.program;
@@ -171,7 +176,8 @@ TEST(CreateProcessWithIntegrity, StartsAPlainChildBeforeVista) {
                    sizeof(version));
   ::RegCloseKey(rawKey);
 
-  std::wstring line = L"\"" + here + L"\\processes_xp.exe\" --gtest_also_run_disabled_tests "
+  std::wstring line = L"\"" + here +
+                      L"\\processes_xp.exe\" --gtest_also_run_disabled_tests "
                       L"--gtest_filter=CreateProcessWithIntegrity.DISABLED_BeforeVista";
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
@@ -195,8 +201,10 @@ TEST(CreateProcessWithIntegrity, LabelsTheChildWithTheLevel) {
   if (!IsVistaOrLater()) GTEST_SKIP() << "no integrity levels before Vista";
   if (!CanStartAtIntegrity()) GTEST_SKIP() << "no token to start a program under";
   const std::wstring report = CurrentDirectory() + L"\\report.txt";
-  struct { IntegrityLevel level; const wchar_t* rid; } cases[] = {
-      {IntegrityLow, L"1000"}, {IntegrityMedium, L"2000"}};
+  struct {
+    IntegrityLevel level;
+    const wchar_t* rid;
+  } cases[] = {{IntegrityLow, L"1000"}, {IntegrityMedium, L"2000"}};
   for (const auto& c : cases) {
     ::DeleteFileW(report.c_str());
     ASSERT_TRUE(CreateProcessWithIntegrity(HelperPath(), c.level, L"report \"" + report + L"\"",
@@ -209,8 +217,8 @@ TEST(CreateProcessWithIntegrity, LabelsTheChildWithTheLevel) {
 
 TEST(CreateProcessWithIntegrity, FailsForAMissingOrBrokenProgram) {
   const std::wstring here = CurrentDirectory();
-  EXPECT_FALSE(CreateProcessWithIntegrity(here + L"\\missing.exe", IntegrityMedium, L"", true,
-                                          true, L""));
+  EXPECT_FALSE(
+      CreateProcessWithIntegrity(here + L"\\missing.exe", IntegrityMedium, L"", true, true, L""));
   // A quote inside would end the quoted path early.
   EXPECT_FALSE(CreateProcessWithIntegrity(HelperPath() + L"\" touch \"" + here + L"\\made",
                                           IntegrityMedium, L"", true, true, L""));

@@ -54,10 +54,14 @@ TEST(SessionQueries, AcceptLanguageFitsOnlyUpTo129Characters) {
   ::RegDeleteValueW(key, L"AcceptLanguage");
   EXPECT_EQ(L"", GetIEAcceptLanguage());
 
-  struct { std::size_t length; bool whole; } cases[] = {{5, true}, {129, true}, {130, false}};
+  struct {
+    std::size_t length;
+    bool whole;
+  } cases[] = {{5, true}, {129, true}, {130, false}};
   for (const auto& c : cases) {
     const std::wstring value(c.length, L'x');
-    ::RegSetValueExW(key, L"AcceptLanguage", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+    ::RegSetValueExW(key, L"AcceptLanguage", 0, REG_SZ,
+                     reinterpret_cast<const BYTE*>(value.c_str()),
                      static_cast<DWORD>((value.size() + 1) * 2));
     EXPECT_EQ(c.whole ? value : L"", GetIEAcceptLanguage()) << c.length;
   }

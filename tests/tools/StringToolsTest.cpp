@@ -63,7 +63,10 @@ TEST(TextHelpers, CaseAndTrimming) {
   ToUpper(text);
   EXPECT_EQ(L"MIXED 1.", text);
 
-  struct { std::wstring in; std::wstring left, right, both; } trims[] = {
+  struct {
+    std::wstring in;
+    std::wstring left, right, both;
+  } trims[] = {
       {L"xxaxbxx", L"axbxx", L"xxaxb", L"axb"},
       {L"xxxx", L"", L"", L""},
       {L"abc", L"abc", L"abc", L"abc"},
@@ -89,11 +92,13 @@ TEST(TextHelpers, CaseAndTrimming) {
 }
 
 TEST(TextHelpers, ReplaceTable) {
-  struct { std::wstring text, search, replacement; bool caseSensitive; std::wstring expected; } cases[] = {
-      {L"aXbxc", L"x", L"--", true, L"aXb--c"},
-      {L"aXbxc", L"x", L"--", false, L"a--b--c"},
-      {L"aa", L"a", L"aa", true, L"aaaa"},
-      {L"aaa", L"aa", L"b", true, L"ba"},
+  struct {
+    std::wstring text, search, replacement;
+    bool caseSensitive;
+    std::wstring expected;
+  } cases[] = {
+      {L"aXbxc", L"x", L"--", true, L"aXb--c"}, {L"aXbxc", L"x", L"--", false, L"a--b--c"},
+      {L"aa", L"a", L"aa", true, L"aaaa"},      {L"aaa", L"aa", L"b", true, L"ba"},
       {L"abc", L"", L"z", true, L"abc"},
   };
   for (const auto& c : cases) {
@@ -102,9 +107,10 @@ TEST(TextHelpers, ReplaceTable) {
     EXPECT_EQ(c.expected, text) << c.text << " / " << c.search;
   }
 
-  struct { std::wstring text, replacement, expected; } files[] = {
-      {L"a:b/c", L"_", L"a_b_c"},
-      {L"a:b/c", L"", L"abc"},
+  struct {
+    std::wstring text, replacement, expected;
+  } files[] = {
+      {L"a:b/c", L"_", L"a_b_c"}, {L"a:b/c", L"", L"abc"},
       {L"a:b", L"<-", L"a<--b"},  // later passes see what earlier ones inserted
       {L"a:b", L"/", L"a/b"},     // the slash pass has already run
       {L"\\/:*?\"<>|", L"", L""},
@@ -122,7 +128,10 @@ TEST(TextHelpers, CompareAndFindWithoutCase) {
   EXPECT_GT(CompareNoCase(L"b", L"A"), 0);
   EXPECT_LT(CompareNoCase(L"ab", L"abc"), 0);
 
-  struct { std::wstring text, pattern; std::wstring::size_type offset, expected; } finds[] = {
+  struct {
+    std::wstring text, pattern;
+    std::wstring::size_type offset, expected;
+  } finds[] = {
       {L"ABCabc", L"BC", 2, 4},
       {L"ABCabc", L"bc", 0, 1},
       {L"ABCabc", L"xyz", 0, std::wstring::npos},

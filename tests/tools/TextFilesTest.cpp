@@ -32,279 +32,265 @@ const FileEncoding Unknown = static_cast<FileEncoding>(3);
 
 class TextFiles : public ::testing::Test {
  protected:
-    // Each test works on one file in the test's scratch folder.
-    const std::wstring path = L"text-file.txt";
+  // Each test works on one file in the test's scratch folder.
+  const std::wstring path = L"text-file.txt";
 
-    void TearDown() override { ::DeleteFileW(path.c_str()); }
+  void TearDown() override { ::DeleteFileW(path.c_str()); }
 
-    void Put(const std::string& bytes)
-    {
-        HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(INVALID_HANDLE_VALUE, file);
-        DWORD written = 0;
-        const BOOL wrote = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
-                                       &written, nullptr);
-        ::CloseHandle(file);
-        ASSERT_TRUE(wrote && written == bytes.size());
-    }
+  void Put(const std::string& bytes) {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    DWORD written = 0;
+    const BOOL wrote =
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(file);
+    ASSERT_TRUE(wrote && written == bytes.size());
+  }
 
-    std::string Bytes()
-    {
-        HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return "<no file>";
-        std::string bytes(4096, '\0');
-        DWORD read = 0;
-        ::ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
-        ::CloseHandle(file);
-        bytes.resize(read);
-        return bytes;
-    }
+  std::string Bytes() {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<no file>";
+    std::string bytes(4096, '\0');
+    DWORD read = 0;
+    ::ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
+    ::CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+  }
 
-    std::wstring Read(FileEncoding encoding, const std::wstring& before = L"before")
-    {
-        std::wstring buffer = before;
-        ReadTxtFileToBuffer(path, buffer, encoding);
-        return buffer;
-    }
+  std::wstring Read(FileEncoding encoding, const std::wstring& before = L"before") {
+    std::wstring buffer = before;
+    ReadTxtFileToBuffer(path, buffer, encoding);
+    return buffer;
+  }
 
-    void Write(const std::wstring& text, FileEncoding encoding)
-    {
-        std::wstring buffer = text;
-        WriteTxtFileFromBuffer(path, buffer, encoding);
-        EXPECT_EQ(text, buffer) << "the text to write stays as it was";
-    }
+  void Write(const std::wstring& text, FileEncoding encoding) {
+    std::wstring buffer = text;
+    WriteTxtFileFromBuffer(path, buffer, encoding);
+    EXPECT_EQ(text, buffer) << "the text to write stays as it was";
+  }
 };
 
 std::string Raw(const char* bytes, std::size_t size) { return std::string(bytes, size); }
 
 // What a throw carried, copied out before the thrown object goes.
 struct Failure {
-    bool fileSystem = false, encoding = false;
-    bool hasCode = false, hasPath = false;
-    boost::system::error_code code;
-    std::wstring path;
-    std::string file;
-    int line = 0;
+  bool fileSystem = false, encoding = false;
+  bool hasCode = false, hasPath = false;
+  boost::system::error_code code;
+  std::wstring path;
+  std::string file;
+  int line = 0;
 };
 
 template <class Call>
-Failure FailureOf(Call call)
-{
-    Failure failure;
-    const TestSupport::ThrowSite site = TestSupport::RecordThrown<FT::Error>(call, [&](const FT::Error& error) {
+Failure FailureOf(Call call) {
+  Failure failure;
+  const TestSupport::ThrowSite site =
+      TestSupport::RecordThrown<FT::Error>(call, [&](const FT::Error& error) {
         failure.fileSystem = dynamic_cast<const FT::FileSystemError*>(&error) != nullptr;
         failure.encoding = dynamic_cast<const FT::EncodingError*>(&error) != nullptr;
-        if (const boost::system::error_code* code = boost::get_error_info<Info::OSErrorCodeTag>(error)) {
-            failure.hasCode = true;
-            failure.code = *code;
+        if (const boost::system::error_code* code =
+                boost::get_error_info<Info::OSErrorCodeTag>(error)) {
+          failure.hasCode = true;
+          failure.code = *code;
         }
         if (const std::wstring* path = boost::get_error_info<Info::PathTag>(error)) {
-            failure.hasPath = true;
-            failure.path = *path;
+          failure.hasPath = true;
+          failure.path = *path;
         }
-    });
-    failure.file = site.file;
-    failure.line = site.line;
-    return failure;
+      });
+  failure.file = site.file;
+  failure.line = site.line;
+  return failure;
 }
 
-TEST_F(TextFiles, AbcAsExactBytesWithoutMark)
-{
-    Write(L"abc", Utf8);
-    EXPECT_EQ("abc", Bytes());
-    Write(L"abc", Ansi);
-    EXPECT_EQ("abc", Bytes());
-    Write(L"abc", Utf16);
-    EXPECT_EQ(Raw("a\0b\0c\0", 6), Bytes());
+TEST_F(TextFiles, AbcAsExactBytesWithoutMark) {
+  Write(L"abc", Utf8);
+  EXPECT_EQ("abc", Bytes());
+  Write(L"abc", Ansi);
+  EXPECT_EQ("abc", Bytes());
+  Write(L"abc", Utf16);
+  EXPECT_EQ(Raw("a\0b\0c\0", 6), Bytes());
 }
 
-TEST_F(TextFiles, NonAsciiBytesPerEncoding)
-{
-    Write(L"\u00e9\u20ac", Utf8);
-    EXPECT_EQ("\xc3\xa9\xe2\x82\xac", Bytes());
-    Write(L"\u00e9\u20ac", Utf16);
-    EXPECT_EQ(Raw("\xe9\x00\xac\x20", 4), Bytes());
+TEST_F(TextFiles, NonAsciiBytesPerEncoding) {
+  Write(L"\u00e9\u20ac", Utf8);
+  EXPECT_EQ("\xc3\xa9\xe2\x82\xac", Bytes());
+  Write(L"\u00e9\u20ac", Utf16);
+  EXPECT_EQ(Raw("\xe9\x00\xac\x20", 4), Bytes());
 }
 
-TEST_F(TextFiles, RoundTripInEveryEncoding)
-{
-    const std::wstring text = L"Gr\u00fc\u00dfe, caf\u00e9\r\nline two\t\u00bd";
-    for (FileEncoding encoding : Encodings) {
-        std::string ansi;
-        if (encoding == Ansi && !Tools::StringTools::WideToAnsi(text, ansi)) continue;
-        Write(text, encoding);
-        EXPECT_EQ(text, Read(encoding)) << "encoding " << encoding;
-    }
-    const std::wstring beyondAnsi = L"\u4e00\U0001F600";
-    for (FileEncoding encoding : {Utf8, Utf16}) {
-        Write(beyondAnsi, encoding);
-        EXPECT_EQ(beyondAnsi, Read(encoding)) << "encoding " << encoding;
-    }
-}
-
-TEST_F(TextFiles, MarkAtTheStartStaysInTheText)
-{
-    Put("\xef\xbb\xbf" "a");
-    EXPECT_EQ(L"\ufeffa", Read(Utf8));
-    Put(Raw("\xff\xfe" "a\0", 4));
-    EXPECT_EQ(L"\ufeffa", Read(Utf16));
-}
-
-TEST_F(TextFiles, OddUtf16LengthEndsInAUnitOfItsOwn)
-{
-    Put(Raw("a\0b", 3));
-    EXPECT_EQ(L"ab", Read(Utf16));
-    Put("a");
-    EXPECT_EQ(L"a", Read(Utf16));
-    Put(Raw("a\0\xe9", 3));
-    EXPECT_EQ(L"a\u00e9", Read(Utf16));
-}
-
-TEST_F(TextFiles, ReadEndsAtTheFirstNul)
-{
-    Put(Raw("ab\0cd", 5));
-    EXPECT_EQ(L"ab", Read(Utf8));
-    EXPECT_EQ(L"ab", Read(Ansi));
-    Put(Raw("a\0b\0\0\0c\0", 8));
-    EXPECT_EQ(L"ab", Read(Utf16));
-    Put(Raw("\0a", 2));
-    EXPECT_EQ(L"", Read(Utf8));
-}
-
-TEST_F(TextFiles, EmbeddedNulWrittenWholeOnlyAsUtf16)
-{
-    const std::wstring text(L"ab\0cd", 5);
-    Write(text, Utf16);
-    EXPECT_EQ(Raw("a\0b\0\0\0c\0d\0", 10), Bytes());
-    Write(text, Utf8);
-    EXPECT_EQ("ab", Bytes());
-    Write(text, Ansi);
-    EXPECT_EQ("ab", Bytes());
-}
-
-TEST_F(TextFiles, EmptyFileAndEmptyText)
-{
-    Put("");
-    for (FileEncoding encoding : Encodings) EXPECT_EQ(L"", Read(encoding)) << "encoding " << encoding;
-    for (FileEncoding encoding : Encodings) {
-        Put("old content");
-        Write(L"", encoding);
-        EXPECT_EQ("", Bytes()) << "encoding " << encoding;
-    }
-}
-
-TEST_F(TextFiles, EncodingOutsideTheThreeReadsNothingAndWritesNothing)
-{
-    Put("content");
-    EXPECT_EQ(L"before", Read(Unknown));
-    Write(L"text", Unknown);
-    EXPECT_EQ("", Bytes());
-}
-
-TEST_F(TextFiles, MissingFileFailsWithItsErrorAndPath)
-{
-    const std::wstring missing = L"no-such-file.txt";
-    std::wstring buffer = L"kept";
-    const Failure failure = FailureOf([&] { ReadTxtFileToBuffer(missing, buffer, Utf8); });
-    EXPECT_TRUE(failure.fileSystem);
-    ASSERT_TRUE(failure.hasCode);
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND, failure.code.value());
-    EXPECT_EQ(boost::system::system_category(), failure.code.category());
-    ASSERT_TRUE(failure.hasPath);
-    EXPECT_EQ(missing, failure.path);
-    EXPECT_EQ("FileTools", failure.file);
-    EXPECT_EQ(1651, failure.line);
-    EXPECT_EQ(L"kept", buffer);
-}
-
-TEST_F(TextFiles, WriteIntoMissingDirectoryFailsAtCreation)
-{
-    const std::wstring target = L"no-such-dir\\file.txt";
-    std::wstring text = L"x";
-    const Failure failure = FailureOf([&] { WriteTxtFileFromBuffer(target, text, Utf16); });
-    EXPECT_TRUE(failure.fileSystem);
-    ASSERT_TRUE(failure.hasCode);
-    EXPECT_EQ(ERROR_PATH_NOT_FOUND, failure.code.value());
-    ASSERT_TRUE(failure.hasPath);
-    EXPECT_EQ(target, failure.path);
-    EXPECT_EQ(1731, failure.line);
-}
-
-TEST_F(TextFiles, ReadsShareButAWriterIsLockedOut)
-{
-    Put("abc");
-    HANDLE reader = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, reader);
-    EXPECT_EQ(L"abc", Read(Utf8));
-    std::wstring text = L"new";
-    const Failure failure = FailureOf([&] { WriteTxtFileFromBuffer(path, text, Utf8); });
-    ::CloseHandle(reader);
-    EXPECT_TRUE(failure.fileSystem);
-    ASSERT_TRUE(failure.hasCode);
-    EXPECT_EQ(ERROR_SHARING_VIOLATION, failure.code.value());
-    EXPECT_EQ(1731, failure.line);
-    EXPECT_EQ("abc", Bytes()) << "the file was not touched";
-}
-
-TEST_F(TextFiles, ReadOfAFileOpenForWritingFails)
-{
-    Put("abc");
-    HANDLE writer = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, writer);
-    std::wstring buffer = L"kept";
-    const Failure failure = FailureOf([&] { ReadTxtFileToBuffer(path, buffer, Utf16); });
-    ::CloseHandle(writer);
-    EXPECT_TRUE(failure.fileSystem);
-    ASSERT_TRUE(failure.hasCode);
-    EXPECT_EQ(ERROR_SHARING_VIOLATION, failure.code.value());
-    EXPECT_EQ(1651, failure.line);
-    EXPECT_EQ(L"kept", buffer);
-}
-
-TEST_F(TextFiles, TextBeyondTheAnsiCodePageLeavesTheFileAlone)
-{
-    const std::wstring text = L"Price: 100\u5186 \u4e00\u0416\u05d0";
+TEST_F(TextFiles, RoundTripInEveryEncoding) {
+  const std::wstring text = L"Gr\u00fc\u00dfe, caf\u00e9\r\nline two\t\u00bd";
+  for (FileEncoding encoding : Encodings) {
     std::string ansi;
-    if (Tools::StringTools::WideToAnsi(text, ansi)) GTEST_SKIP() << "the ANSI code page holds it";
-    Put("old content");
-    std::wstring buffer = text;
-    const Failure failure = FailureOf([&] { WriteTxtFileFromBuffer(path, buffer, Ansi); });
-    EXPECT_TRUE(failure.encoding);
-    EXPECT_FALSE(failure.fileSystem);
-    EXPECT_FALSE(failure.hasCode);
-    EXPECT_FALSE(failure.hasPath);
-    EXPECT_EQ("FileTools", failure.file);
-    EXPECT_EQ(1740, failure.line);
-    EXPECT_EQ(text, buffer);
-    EXPECT_EQ("old content", Bytes()) << "the old file survives";
+    if (encoding == Ansi && !Tools::StringTools::WideToAnsi(text, ansi)) continue;
+    Write(text, encoding);
+    EXPECT_EQ(text, Read(encoding)) << "encoding " << encoding;
+  }
+  const std::wstring beyondAnsi = L"\u4e00\U0001F600";
+  for (FileEncoding encoding : {Utf8, Utf16}) {
+    Write(beyondAnsi, encoding);
+    EXPECT_EQ(beyondAnsi, Read(encoding)) << "encoding " << encoding;
+  }
 }
 
-TEST_F(TextFiles, FileTooLargeForOneReadSaysSo)
-{
-    // Sparse where the file system allows: 4 GiB and one byte, never written.
-    {
-        HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(INVALID_HANDLE_VALUE, file);
-        DWORD returned = 0;
-        ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
-        LARGE_INTEGER size;
-        size.QuadPart = 0x100000001LL;
-        const bool sized = ::SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
-        ::CloseHandle(file);
-        if (!sized) GTEST_SKIP() << "no room for a 4 GiB file: error " << ::GetLastError();
-    }
-    std::wstring buffer = L"kept";
-    const Failure failure = FailureOf([&] { ReadTxtFileToBuffer(path, buffer, Utf8); });
-    EXPECT_TRUE(failure.fileSystem);
-    ASSERT_TRUE(failure.hasCode);
-    EXPECT_EQ(ERROR_FILE_TOO_LARGE, failure.code.value());
-    EXPECT_EQ(1663, failure.line);
-    EXPECT_EQ(L"kept", buffer);
+TEST_F(TextFiles, MarkAtTheStartStaysInTheText) {
+  Put("\xef\xbb\xbf"
+      "a");
+  EXPECT_EQ(L"\ufeffa", Read(Utf8));
+  Put(
+      Raw("\xff\xfe"
+          "a\0",
+          4));
+  EXPECT_EQ(L"\ufeffa", Read(Utf16));
+}
+
+TEST_F(TextFiles, OddUtf16LengthEndsInAUnitOfItsOwn) {
+  Put(Raw("a\0b", 3));
+  EXPECT_EQ(L"ab", Read(Utf16));
+  Put("a");
+  EXPECT_EQ(L"a", Read(Utf16));
+  Put(Raw("a\0\xe9", 3));
+  EXPECT_EQ(L"a\u00e9", Read(Utf16));
+}
+
+TEST_F(TextFiles, ReadEndsAtTheFirstNul) {
+  Put(Raw("ab\0cd", 5));
+  EXPECT_EQ(L"ab", Read(Utf8));
+  EXPECT_EQ(L"ab", Read(Ansi));
+  Put(Raw("a\0b\0\0\0c\0", 8));
+  EXPECT_EQ(L"ab", Read(Utf16));
+  Put(Raw("\0a", 2));
+  EXPECT_EQ(L"", Read(Utf8));
+}
+
+TEST_F(TextFiles, EmbeddedNulWrittenWholeOnlyAsUtf16) {
+  const std::wstring text(L"ab\0cd", 5);
+  Write(text, Utf16);
+  EXPECT_EQ(Raw("a\0b\0\0\0c\0d\0", 10), Bytes());
+  Write(text, Utf8);
+  EXPECT_EQ("ab", Bytes());
+  Write(text, Ansi);
+  EXPECT_EQ("ab", Bytes());
+}
+
+TEST_F(TextFiles, EmptyFileAndEmptyText) {
+  Put("");
+  for (FileEncoding encoding : Encodings) EXPECT_EQ(L"", Read(encoding)) << "encoding " << encoding;
+  for (FileEncoding encoding : Encodings) {
+    Put("old content");
+    Write(L"", encoding);
+    EXPECT_EQ("", Bytes()) << "encoding " << encoding;
+  }
+}
+
+TEST_F(TextFiles, EncodingOutsideTheThreeReadsNothingAndWritesNothing) {
+  Put("content");
+  EXPECT_EQ(L"before", Read(Unknown));
+  Write(L"text", Unknown);
+  EXPECT_EQ("", Bytes());
+}
+
+TEST_F(TextFiles, MissingFileFailsWithItsErrorAndPath) {
+  const std::wstring missing = L"no-such-file.txt";
+  std::wstring buffer = L"kept";
+  const Failure failure = FailureOf([&] { ReadTxtFileToBuffer(missing, buffer, Utf8); });
+  EXPECT_TRUE(failure.fileSystem);
+  ASSERT_TRUE(failure.hasCode);
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, failure.code.value());
+  EXPECT_EQ(boost::system::system_category(), failure.code.category());
+  ASSERT_TRUE(failure.hasPath);
+  EXPECT_EQ(missing, failure.path);
+  EXPECT_EQ("FileTools", failure.file);
+  EXPECT_EQ(1651, failure.line);
+  EXPECT_EQ(L"kept", buffer);
+}
+
+TEST_F(TextFiles, WriteIntoMissingDirectoryFailsAtCreation) {
+  const std::wstring target = L"no-such-dir\\file.txt";
+  std::wstring text = L"x";
+  const Failure failure = FailureOf([&] { WriteTxtFileFromBuffer(target, text, Utf16); });
+  EXPECT_TRUE(failure.fileSystem);
+  ASSERT_TRUE(failure.hasCode);
+  EXPECT_EQ(ERROR_PATH_NOT_FOUND, failure.code.value());
+  ASSERT_TRUE(failure.hasPath);
+  EXPECT_EQ(target, failure.path);
+  EXPECT_EQ(1731, failure.line);
+}
+
+TEST_F(TextFiles, ReadsShareButAWriterIsLockedOut) {
+  Put("abc");
+  HANDLE reader = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+  EXPECT_EQ(L"abc", Read(Utf8));
+  std::wstring text = L"new";
+  const Failure failure = FailureOf([&] { WriteTxtFileFromBuffer(path, text, Utf8); });
+  ::CloseHandle(reader);
+  EXPECT_TRUE(failure.fileSystem);
+  ASSERT_TRUE(failure.hasCode);
+  EXPECT_EQ(ERROR_SHARING_VIOLATION, failure.code.value());
+  EXPECT_EQ(1731, failure.line);
+  EXPECT_EQ("abc", Bytes()) << "the file was not touched";
+}
+
+TEST_F(TextFiles, ReadOfAFileOpenForWritingFails) {
+  Put("abc");
+  HANDLE writer = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, writer);
+  std::wstring buffer = L"kept";
+  const Failure failure = FailureOf([&] { ReadTxtFileToBuffer(path, buffer, Utf16); });
+  ::CloseHandle(writer);
+  EXPECT_TRUE(failure.fileSystem);
+  ASSERT_TRUE(failure.hasCode);
+  EXPECT_EQ(ERROR_SHARING_VIOLATION, failure.code.value());
+  EXPECT_EQ(1651, failure.line);
+  EXPECT_EQ(L"kept", buffer);
+}
+
+TEST_F(TextFiles, TextBeyondTheAnsiCodePageLeavesTheFileAlone) {
+  const std::wstring text = L"Price: 100\u5186 \u4e00\u0416\u05d0";
+  std::string ansi;
+  if (Tools::StringTools::WideToAnsi(text, ansi)) GTEST_SKIP() << "the ANSI code page holds it";
+  Put("old content");
+  std::wstring buffer = text;
+  const Failure failure = FailureOf([&] { WriteTxtFileFromBuffer(path, buffer, Ansi); });
+  EXPECT_TRUE(failure.encoding);
+  EXPECT_FALSE(failure.fileSystem);
+  EXPECT_FALSE(failure.hasCode);
+  EXPECT_FALSE(failure.hasPath);
+  EXPECT_EQ("FileTools", failure.file);
+  EXPECT_EQ(1740, failure.line);
+  EXPECT_EQ(text, buffer);
+  EXPECT_EQ("old content", Bytes()) << "the old file survives";
+}
+
+TEST_F(TextFiles, FileTooLargeForOneReadSaysSo) {
+  // Sparse where the file system allows: 4 GiB and one byte, never written.
+  {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    DWORD returned = 0;
+    ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    LARGE_INTEGER size;
+    size.QuadPart = 0x100000001LL;
+    const bool sized = ::SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+    ::CloseHandle(file);
+    if (!sized) GTEST_SKIP() << "no room for a 4 GiB file: error " << ::GetLastError();
+  }
+  std::wstring buffer = L"kept";
+  const Failure failure = FailureOf([&] { ReadTxtFileToBuffer(path, buffer, Utf8); });
+  EXPECT_TRUE(failure.fileSystem);
+  ASSERT_TRUE(failure.hasCode);
+  EXPECT_EQ(ERROR_FILE_TOO_LARGE, failure.code.value());
+  EXPECT_EQ(1663, failure.line);
+  EXPECT_EQ(L"kept", buffer);
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ const IID playerInterface = {
 // threads do not join an implicit multi-threaded one.
 class WMVersionExtractorTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  }
   void TearDown() override { ::CoUninitialize(); }
 
   // Whether this system has the player object at all, asked directly.
