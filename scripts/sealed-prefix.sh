@@ -6,12 +6,16 @@
 
 # Whether the dosdevices entry LINK is allowed.
 sealed_prefix_allows() {
-  local link=$1 scratch
+  local link=$1 scratch target
   scratch=$(realpath -m -- "$(dirname "$link")/../drive_c/ardentwick/scratch")
   case "$(basename "$link")" in
     c:) [ "$(readlink "$link")" = "../drive_c" ] ;;
     com[0-9]*|lpt[0-9]*) case "$(readlink "$link")" in /dev/*) return 0 ;; *) return 1 ;; esac ;;
-    [a-z]:) case "$(realpath -m -- "$link")" in "$scratch"/?*) return 0 ;; *) return 1 ;; esac ;;
+    [a-z]:)
+      # A test may remove its drive while another test checks the prefix.
+      target=$(readlink -- "$link") || { [ ! -e "$link" ] && [ ! -L "$link" ]; return; }
+      case "$target" in /*) ;; *) target=$(dirname "$link")/$target ;; esac
+      case "$(realpath -m -- "$target")" in "$scratch"/?*) return 0 ;; *) return 1 ;; esac ;;
     *) return 1 ;;
   esac
 }
