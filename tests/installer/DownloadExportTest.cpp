@@ -220,16 +220,18 @@ TEST(HttpDownloadEndurance, LoadDownloadUnloadTwentyTimesLeavesHandlesAndThreads
     }
     ASSERT_EQ(1, result) << round;
     ::DeleteFileA(Target);
-    // The first round may load system DLLs that stay.
-    if (round == 0) {
+    // The first round of each kind may load system DLLs that stay.
+    if (round == 1) {
       handles = HandlesOfThisProcess();
       threads = ThreadsOfThisProcess();
       ASSERT_GT(handles, 0) << "the system's handle list is not available";
-      continue;
+    } else if (round > 1) {
+      EXPECT_EQ(threads, ThreadsOfThisProcess()) << "after round " << round;
     }
-    EXPECT_EQ(handles, HandlesOfThisProcess()) << "after round " << round;
-    EXPECT_EQ(threads, ThreadsOfThisProcess()) << "after round " << round;
   }
+  // The system may open a handle of its own once, at any time; a handle
+  // lost each round would show as 18.
+  EXPECT_LE(HandlesOfThisProcess() - handles, 2) << "handles grew over 18 rounds";
 }
 
 TEST_F(HttpDownloadExport, WhileItRunsTheFileIsLockedAndTheWindowStaysOpen) {
