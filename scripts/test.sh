@@ -7,8 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
 status=0
-# Report only until the tree is reformatted; then drop --report-only.
-bash "$SOURCE_DIR/scripts/check-format.sh" --report-only || status=1
+bash "$SOURCE_DIR/scripts/check-format.sh" || status=1
 (
   test_env_start
   ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j "$(nproc)" "$@"
