@@ -39,8 +39,9 @@ bool DownloadObserver::Notify(const hftp::IDataAccessor* data,
       }
       return OnData(*data);
     case hftp::Completed:
-      // An empty body still replaces what stood at the path.
-      if (!failed.load() && !file && !OpenFile()) {
+      // An empty body still replaces what stood at the path; a download
+      // already done keeps its file.
+      if (!done.load() && !failed.load() && !file && !OpenFile()) {
         Fail();
         return false;
       }
