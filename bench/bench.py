@@ -32,6 +32,9 @@ BYTES_PER_CYCLE = 101 * 4096
 # The socket reader's variants: block size, and whether each read is
 # followed by the zero-time readiness check libcurl makes after every block.
 READERS = [(4096, False), (4096, True), (102400, False), (102400, True)]
+# The reader that pays what libcurl pays per 4096-byte block: its rate is the
+# per-read limit of one transfer on this machine.
+PER_READ = (4096, True)
 BIN = r"C:\ardentwick\bin"
 TARGET = r"C:\ardentwick\bench\download.bin"
 
@@ -170,6 +173,20 @@ def summary(values):
     return statistics.median(values), min(values), max(values)
 
 
+def reader_speeds(runs, args):
+    """MB/s of each good reader run."""
+    return [args.reader_mib * MIB / 1e6 / r["seconds"] for r in runs if r["ok"]]
+
+
+def limits(ceiling, reads, args):
+    """The two limits of one pooled transfer (0.0 where not measured), and
+    the name of the one that binds: the lower of those measured."""
+    speeds = reader_speeds(reads.get(PER_READ, []), args)
+    found = {"pump ceiling": ceiling, "per-read limit": statistics.median(speeds) if speeds else 0.0}
+    measured = [name for name in found if found[name]]
+    return found, min(measured, key=found.get) if measured else None
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sizes", default="1,64,256", help="MiB, comma-separated")
@@ -224,7 +241,7 @@ def reader_report(reads, args):
         if not runs:
             rows.append("| %s | | | | %d of %d |" % (reader_label(block, check), failed, failed))
             continue
-        speeds = [args.reader_mib * MIB / 1e6 / r["seconds"] for r in runs]
+        speeds = reader_speeds(runs, args)
         rows.append("| %s | %.1f (%.1f-%.1f) | %.1f (%.1f-%.1f) | %d | %s |" % (
             reader_label(block, check), *summary(speeds), *summary([r["us_per_read"] for r in runs]),
             statistics.median(r["reads"] for r in runs),
@@ -242,6 +259,8 @@ def write_report(results, sizes, clients, periods, reads, args):
     rows = []
     period = statistics.median(periods)
     ceiling = BYTES_PER_CYCLE / period / 1e6 if period else 0.0
+    found, binding = limits(ceiling, reads, args)
+    bound = found[binding] if binding else 0.0
     figures = {}
     for size in sizes:
         for client in clients:
@@ -257,13 +276,13 @@ def write_report(results, sizes, clients, periods, reads, args):
             if client == "httpdownload":
                 d = summary([r["return_delay"] * 1000 for r in runs])
                 delay = "%.0f (%.0f-%.0f)" % d
-            ratio = ""
-            if client in ("pooled", "httpdownload") and ceiling:
-                ratio = "%.2f" % (speed[0] / ceiling)
+            ratios = ["", ""]
+            if client in ("pooled", "httpdownload"):
+                ratios = ["%.2f" % (speed[0] / limit) if limit else "" for limit in (bound, ceiling)]
             failed = sum(1 for r in runs if not r["ok"])
-            rows.append("| %s | %d | %.1f (%.1f-%.1f) | %s | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.1f (%.1f-%.1f) | %s | %s |" % (
-                LABELS[client], size // MIB, *speed, ratio, *summary(cpu), *summary(server_cpu), *summary(peak), delay,
-                "%d of %d" % (failed, len(runs)) if failed else "none"))
+            rows.append("| %s | %d | %.1f (%.1f-%.1f) | %s | %s | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.1f (%.1f-%.1f) | %s | %s |" % (
+                LABELS[client], size // MIB, *speed, *ratios, *summary(cpu), *summary(server_cpu), *summary(peak),
+                delay, "%d of %d" % (failed, len(runs)) if failed else "none"))
 
     lines = [
         "# Download benchmark",
@@ -275,23 +294,29 @@ def write_report(results, sizes, clients, periods, reads, args):
         " ceiling of one pooled transfer (101 x 4096 bytes per cycle): %.1f MB/s." % (
             len(periods), period * 1000, min(periods) * 1000, max(periods) * 1000, ceiling),
         "",
+        limits_text(found, binding),
+        "",
         "CPU is the client's own and, beside it, the prefix's wineserver's over the same run. The peak"
         " working set is the client process's own. The last byte to return is the time from the file's"
         " last write to HTTPDownload's return: it depends on where within the window's 2000 ms watch"
         " the transfer ends, not on the size.",
         "",
-        "| client | MiB | MB/s | of ceiling | client CPU s per 100 MB | wineserver CPU s per 100 MB"
-        " | peak working set MiB | last byte to return ms | failed |",
-        "| --- | --- | --- | --- | --- | --- | --- | --- | --- |",
+        "| client | MiB | MB/s | of binding limit | of pump ceiling | client CPU s per 100 MB"
+        " | wineserver CPU s per 100 MB | peak working set MiB | last byte to return ms | failed |",
+        "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |",
     ] + rows + [""] + reader_report(reads, args)
 
-    big = [s for s in sizes if s >= 64 * MIB]
     checks = []
     mine = [c for c in ("httpdownload", "pooled", "loner") if c in clients]
-    for size in big if {"httpdownload", "pooled"} <= set(clients) else []:
+    for size in sizes if "pooled" in clients else []:
+        speed = figures[("pooled", size)]["speed"]
+        if bound:
+            checks.append("pooled GET at %d MiB: %.2f of the binding limit (pump ceiling %s, per-read limit %s)" % (
+                size // MIB, speed / bound, rate_text(ceiling), rate_text(found["per-read limit"])))
         if ceiling:
-            checks.append("pooled GET at %d MiB: %.2f of the ceiling (target 0.9)" % (
-                size // MIB, figures[("pooled", size)]["speed"] / ceiling))
+            checks.append("pooled GET at %d MiB: %.2f of the pump ceiling%s" % (
+                size // MIB, speed / ceiling, " (target 0.9)" if size >= 64 * MIB else ""))
+    for size in [s for s in sizes if s >= 64 * MIB] if {"httpdownload", "pooled"} <= set(clients) else []:
         checks.append("HTTPDownload transfer phase at %d MiB: %.2f of the pooled GET's time (target 1.10)" % (
             size // MIB, figures[("httpdownload", size)]["transfer"] / figures[("pooled", size)]["transfer"]))
     if len(sizes) > 1:
@@ -302,10 +327,26 @@ def write_report(results, sizes, clients, periods, reads, args):
     lines += ["Ratios:", ""] + ["- " + c for c in checks] + [""]
     pathlib.Path(args.out).write_text("\n".join(lines))
     print("\n".join(lines))
-    plot(figures, sizes, clients, ceiling, args.plot)
+    plot(figures, sizes, clients, found, args.plot)
 
 
-def plot(figures, sizes, clients, ceiling, path):
+def rate_text(rate):
+    return "%.1f MB/s" % rate if rate else "not measured"
+
+
+def limits_text(found, binding):
+    text = ("Limits of one pooled transfer in this run: the pump ceiling, %s, and the per-read limit, %s;"
+            " the latter is the socket reader's rate in 4 KiB blocks with the zero-time check after each,"
+            " which is what libcurl pays for each of its 4096-byte blocks. The lower of the two binds." % (
+                rate_text(found["pump ceiling"]), rate_text(found["per-read limit"])))
+    if binding is None:
+        return text + " Neither was measured."
+    if not all(found.values()):
+        return text + " Only the %s was measured, so it is taken as binding." % binding
+    return text + " Here the %s bound." % binding
+
+
+def plot(figures, sizes, clients, found, path):
     try:
         import matplotlib
         matplotlib.use("Agg")
@@ -318,9 +359,9 @@ def plot(figures, sizes, clients, ceiling, path):
     for i, client in enumerate(clients):
         xs = [j + (i - (len(clients) - 1) / 2) * width for j in range(len(sizes))]
         ax.bar(xs, [figures[(client, s)]["speed"] for s in sizes], width, label=LABELS[client])
-    if ceiling:
-        ax.axhline(ceiling, color="grey", linestyle="--", linewidth=1,
-                   label="pooled ceiling (%.1f MB/s)" % ceiling)
+    for (name, rate), style in zip(found.items(), ("--", ":")):
+        if rate:
+            ax.axhline(rate, color="grey", linestyle=style, linewidth=1, label="%s (%.1f MB/s)" % (name, rate))
     ax.set_yscale("log")
     ax.set_xticks(range(len(sizes)))
     ax.set_xticklabels(["%d MiB" % (s // MIB) for s in sizes])
