@@ -8,8 +8,10 @@
 // Its observer hears, in order: Data notifications for the reply body (at
 // most 4096 bytes each), then exactly one end notification, unless it
 // refused a block, after which it hears nothing. The end comes from a reply
-// status (NotFound, HttpError), from the range or size checks (SizeKnown,
-// TransferFailed), from OnDone (libcurl's result; a final reply that is not
+// status (NotFound, HttpError), from the reply's framing (differing
+// Content-Length values: HttpError; a 206 to a request without a range that
+// is not the whole resource: TransferFailed), from the range or size checks
+// (SizeKnown, TransferFailed), from OnDone (libcurl's result; a final reply that is not
 // a 2xx is an HttpError, one whose headers never ended TransferFailed, and
 // a server that stops sending fails as a time-out), or, when none came
 // before, from the destructor (Cancelled). Exceptions that the observer
@@ -28,6 +30,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "download_services/IObserver.h"
@@ -75,8 +78,16 @@ class Service : public IService, private boost::noncopyable {
   // Null when libcurl could not make one; the transfer then never runs.
   CURL* GetCurl();
 
-  // Transfers made from now on fail as stalled after this many seconds
-  // with less than a byte a second (60; 0 or less restores it).
+  // A transfer fails as stalled once it has received less than
+  // bytesPerSecond for seconds on end.
+  struct StallLimit {
+    long bytesPerSecond;
+    long seconds;
+  };
+  // The limit this transfer handed to libcurl.
+  StallLimit GetStallLimit() const;
+  // Transfers made from now on stall after this many seconds (60; 0 or
+  // less restores it).
   static void SetStallSecondsForTesting(long seconds);
 
  private:
@@ -102,6 +113,9 @@ class Service : public IService, private boost::noncopyable {
   bool WholeBodyIsRange() const;
   // Whether a 206's Content-Range is the one asked for; sets the bytes expected.
   bool AcceptContentRange(const ContentRange& range);
+  // Whether a header line keeps a 206 to a request without a range whole:
+  // its Content-Range must span the resource, its length match.
+  bool AcceptUnaskedPartial(std::string_view line);
 
   // Ends the transfer for the observer from inside a libcurl callback.
   void EndFromCallback(TransferStatus status);
@@ -128,9 +142,12 @@ class Service : public IService, private boost::noncopyable {
   int replyCode_ = 0;                  // of the reply whose headers are arriving
   bool headersEnded_ = false;          // that reply's empty line has come
   bool partial_ = false;               // that reply is a 206 to the range
+  bool unaskedPartial_ = false;        // that reply is a 206 to no range
+  std::int64_t contentLength_ = -1;    // that reply's length; -1 while none came
   std::int64_t totalSize_ = 0;
   bool stopped_ = false;  // later headers and data are dropped
   bool ended_ = false;    // the observer has had its last notification
+  StallLimit stallLimit_ = {0, 0};
   std::unique_ptr<curl_slist, ListFree> headers_;
 };
 
