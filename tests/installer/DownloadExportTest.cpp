@@ -291,6 +291,32 @@ TEST_F(HttpDownloadExport, WhileItRunsTheFileIsLockedAndTheWindowStaysOpen) {
   EXPECT_EQ(400000u, ReadFile(Target).size());
 }
 
+// HTTPDownload serves one call at a time: a call that ends tears down the
+// shared transfer pool, and a download running on another thread then ends
+// with 0 and leaves nothing at its path.
+TEST_F(HttpDownloadExport, ACallThatEndsEndsOneRunningOnAnotherThreadWithZero) {
+  const char other[] = "other.bin";
+  WriteFile(other, "old");
+  const HANDLE progressed = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  int otherResult = -1;
+  std::thread otherCall([&] {
+    DialogWatch watch;
+    watch.onMessage = [&](const MSG& message) {
+      if (message.message == WM_DOWNLOAD_PROGRESS) ::SetEvent(progressed);
+    };
+    // 20 s of body: far longer than the call below.
+    otherResult = Download(Url("/data?n=400000&rate=20000"), other);
+  });
+  EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(progressed, 20000));
+  EXPECT_EQ(1, Download(Url("/data?n=1000")));
+  otherCall.join();
+  ::CloseHandle(progressed);
+  EXPECT_EQ(0, otherResult);
+  EXPECT_FALSE(Exists(other));
+  EXPECT_EQ(1000u, ReadFile(Target).size());
+  ::DeleteFileA(other);
+}
+
 // Run in a network namespace that has only a loopback interface, which the
 // system does not count as a connection.
 TEST_F(HttpDownloadExport, NoNetworkReturnsZeroAndLeavesNoFile) {
