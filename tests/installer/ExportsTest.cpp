@@ -220,7 +220,7 @@ bool WinsockStarted() {
 // instead of running when the DLL loads (under the loader lock) or when an
 // export that needs no network is called.
 TEST(ExportsBeforeADownload, LeaveLibcurlUnstarted) {
-  ASSERT_FALSE(WinsockStarted()) << "started before this test loaded the DLL";
+  ASSERT_FALSE(WinsockStarted()) << "started already, by an earlier load of the DLL?";
   WSADATA data = {};
   ASSERT_EQ(0, ::WSAStartup(MAKEWORD(2, 2), &data));
   EXPECT_TRUE(WinsockStarted()) << "the probe cannot tell";
