@@ -1,5 +1,7 @@
 #include "download_services/detail/Service.h"
 
+#include <boost/algorithm/string/predicate.hpp>
+
 #include <atomic>
 #include <stdexcept>
 #include <string_view>
@@ -46,6 +48,7 @@ Service::Service(const std::string& url, boost::shared_ptr<IObserver> observer,
                  const HeaderLines& headerLines)
     : Service(url, std::move(observer), proxy, user, password, -1, -1) {
   for (const std::string& line : headerLines) {
+    rangeInHeaders_ = rangeInHeaders_ || boost::algorithm::istarts_with(line, "Range:");
     curl_slist* head = headers_.release();
     curl_slist* list = curl_slist_append(head, line.c_str());
     headers_.reset(list ? list : head);
@@ -285,7 +288,7 @@ std::size_t Service::OnHeader(const char* text, std::size_t bytes) {
       return 0;
     }
     partial_ = ranged_ && replyCode_ == 206;
-    unaskedPartial_ = !ranged_ && replyCode_ == 206;
+    unaskedPartial_ = !ranged_ && !rangeInHeaders_ && replyCode_ == 206;
     return bytes;
   }
   if (IsEndOfHeaders(line)) headersEnded_ = true;

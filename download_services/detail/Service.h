@@ -9,11 +9,13 @@
 // most 4096 bytes each), then exactly one end notification, unless it
 // refused a block, after which it hears nothing. The end comes from a reply
 // status (NotFound, HttpError), from the reply's framing (differing
-// Content-Length values: HttpError; a 206 to a request without a range that
-// is not the whole resource: TransferFailed), from the range or size checks
-// (SizeKnown, TransferFailed), from OnDone (libcurl's result; a final reply that is not
-// a 2xx is an HttpError, one whose headers never ended TransferFailed, and
-// a server that stops sending fails as a time-out), or, when none came
+// Content-Length values: HttpError; a 206 to a request that asked no range,
+// neither as bounds nor in a header line, and that is not the whole
+// resource: TransferFailed), from the range or size checks (SizeKnown,
+// TransferFailed; a 206 that ends short of its Content-Range fails), from
+// OnDone (libcurl's result; a final reply that is not a 2xx is an
+// HttpError, one whose headers never ended TransferFailed, and a server
+// that stops sending fails as a time-out), or, when none came
 // before, from the destructor (Cancelled). Exceptions that the observer
 // throws never cross libcurl or the destructor: from a callback they count
 // as a refusal (data) or are dropped (end); from OnDone they propagate.
@@ -135,6 +137,7 @@ class Service : public IService, private boost::noncopyable {
   bool post_ = false;
   bool sizeOnly_ = false;
   bool ranged_ = false;                // a byte range is asked for
+  bool rangeInHeaders_ = false;        // the caller asks one in an extra header line
   std::int64_t requestedLength_ = -1;  // its length; -1 for an open range
   std::int64_t expected_ = -1;         // bytes the reply's range brings; -1 while unknown
   std::int64_t delivered_ = 0;         // range bytes passed on
