@@ -59,10 +59,10 @@ class Service : public IService, private boost::noncopyable {
   // GET of the bytes first..last. A negative bound is not given: (100, -1)
   // asks from byte 100 to the end, (-1, 500) for the last 500 bytes, (-1, -1)
   // for the whole body. (0, 0) asks for the size alone: no range is sent and
-  // the first size of the final reply ends the transfer with SizeKnown. A
-  // range must be answered with a 206 for it (for (0, -1) any 2xx will do),
-  // else the transfer ends with TransferFailed. Throws std::invalid_argument
-  // when first > last >= 0.
+  // the size of the final reply, once its headers are in, ends the transfer
+  // with SizeKnown. A range must be answered with a 206 for it (for (0, -1)
+  // any 2xx will do), else the transfer ends with TransferFailed. Throws
+  // std::invalid_argument when first > last >= 0.
   Service(const std::string& url, std::int64_t first, std::int64_t last,
           boost::shared_ptr<IObserver> observer, const ProxyInfo& proxy, const std::string& user,
           const std::string& password);
