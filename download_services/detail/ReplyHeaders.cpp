@@ -1,5 +1,6 @@
 #include "download_services/detail/ReplyHeaders.h"
 
+#include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/predicate.hpp>
 
 #include <charconv>
@@ -54,11 +55,25 @@ int StatusCode(std::string_view line) {
 
 bool IsEndOfHeaders(std::string_view line) { return line == "\r\n" || line == "\n"; }
 
-bool ReadContentLength(std::string_view line, std::int64_t& length) {
+bool ReadContentLength(std::string_view line, std::int64_t& length, bool& consistent) {
   std::string_view value;
   if (!ValueOf(line, "Content-Length:", value)) return false;
-  length = ReadDecimal(value);
-  return true;
+  length = 0;
+  consistent = true;
+  bool first = true;
+  for (;;) {
+    const std::string_view::size_type comma = value.find(',');
+    const std::string_view item = value.substr(0, comma);
+    // Empty list elements count for nothing.
+    if (!boost::algorithm::all(item, boost::algorithm::is_any_of(" \t\r\n"))) {
+      const std::int64_t number = ReadDecimal(item);
+      if (first) length = number;
+      consistent = consistent && number == length;
+      first = false;
+    }
+    if (comma == std::string_view::npos) return true;
+    value.remove_prefix(comma + 1);
+  }
 }
 
 bool ReadContentRange(std::string_view line, ContentRange& range) {

@@ -16,8 +16,9 @@ int StatusCode(std::string_view line);
 // The empty line that ends the headers of one reply.
 bool IsEndOfHeaders(std::string_view line);
 
-// "Content-Length:", any case.
-bool ReadContentLength(std::string_view line, std::int64_t& length);
+// "Content-Length:", any case. A list of values ("100, 100") reads as its
+// first; consistent tells whether all of them are the same.
+bool ReadContentLength(std::string_view line, std::int64_t& length, bool& consistent);
 
 struct ContentRange {
   bool hasBytes = false;  // first and last were given

@@ -1,5 +1,7 @@
 #include "download_services/detail/Service.h"
 
+#include <boost/algorithm/string/predicate.hpp>
+
 #include <atomic>
 #include <stdexcept>
 #include <string_view>
@@ -19,6 +21,7 @@ namespace {
 const char kEmptyBody[] = "";
 
 // A transfer that receives less than a byte a second for this long has stalled.
+const long kStallBytesPerSecond = 1;
 const long kStallSeconds = 60;
 std::atomic<long> stallSeconds(kStallSeconds);
 
@@ -45,6 +48,7 @@ Service::Service(const std::string& url, boost::shared_ptr<IObserver> observer,
                  const HeaderLines& headerLines)
     : Service(url, std::move(observer), proxy, user, password, -1, -1) {
   for (const std::string& line : headerLines) {
+    rangeInHeaders_ = rangeInHeaders_ || boost::algorithm::istarts_with(line, "Range:");
     curl_slist* head = headers_.release();
     curl_slist* list = curl_slist_append(head, line.c_str());
     headers_.reset(list ? list : head);
@@ -100,7 +104,10 @@ void Service::SetStallSecondsForTesting(long seconds) {
   stallSeconds = seconds > 0 ? seconds : kStallSeconds;
 }
 
+Service::StallLimit Service::GetStallLimit() const { return stallLimit_; }
+
 void Service::SetupCurl() {
+  stallLimit_ = {kStallBytesPerSecond, stallSeconds.load()};
   if (StartCurl()) curl_.reset(curl_easy_init());
   CURL* curl = curl_.get();
   if (!curl) return;
@@ -150,8 +157,8 @@ void Service::SetupCurl() {
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 0L);
   // No limit on the whole transfer, but one on a server that stops sending,
   // before the first byte as well as in mid-body.
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds.load());
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, stallLimit_.bytesPerSecond);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallLimit_.seconds);
   // Releasing a transfer must not wait for a name lookup that hangs.
   curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
   // Every encoding libcurl can decode; without zlib that is "identity" alone.
@@ -194,6 +201,10 @@ void Service::OnDone(CURLcode code) {
   // libcurl lets a reply cut inside its headers, and a final 3xx, pass.
   if (status == Completed && !headersEnded_) status = TransferFailed;
   if (status == Completed && replyCode_ / 100 != 2) status = HttpError;
+  // A 206 that ends before the bytes its Content-Range announced.
+  if (status == Completed && (partial_ || unaskedPartial_) && delivered_ < expected_) {
+    status = TransferFailed;
+  }
   // The write callback ends a range that arrived in full with a short write.
   if (code == CURLE_WRITE_ERROR && rangeCut_) status = Completed;
   if (status == WriteAborted) {
@@ -227,7 +238,7 @@ std::size_t Service::OnData(const char* data, std::size_t bytes) {
   curl_easy_setopt(curl_.get(), CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(speed));
 
   std::size_t pass = bytes;
-  if (partial_) {
+  if (partial_ || unaskedPartial_) {
     const std::int64_t remaining = expected_ > delivered_ ? expected_ - delivered_ : 0;
     if (static_cast<std::int64_t>(pass) > remaining) pass = static_cast<std::size_t>(remaining);
     if (pass == 0) {
@@ -252,7 +263,7 @@ std::size_t Service::OnData(const char* data, std::size_t bytes) {
       return 0;
     }
   }
-  if (partial_) delivered_ += static_cast<std::int64_t>(pass);
+  if (partial_ || unaskedPartial_) delivered_ += static_cast<std::int64_t>(pass);
   if (pass < bytes) rangeCut_ = stopped_ = true;
   return pass;
 }
@@ -265,7 +276,8 @@ std::size_t Service::OnHeader(const char* text, std::size_t bytes) {
     replyCode_ = StatusCode(line);
     headersEnded_ = false;
     totalSize_ = 0;
-    partial_ = false;
+    contentLength_ = -1;
+    partial_ = unaskedPartial_ = false;
     expected_ = requestedLength_;
     if (replyCode_ >= 400) {
       EndFromCallback(replyCode_ == 404 ? NotFound : HttpError);
@@ -276,9 +288,21 @@ std::size_t Service::OnHeader(const char* text, std::size_t bytes) {
       return 0;
     }
     partial_ = ranged_ && replyCode_ == 206;
+    unaskedPartial_ = !ranged_ && !rangeInHeaders_ && replyCode_ == 206;
     return bytes;
   }
   if (IsEndOfHeaders(line)) headersEnded_ = true;
+  std::int64_t length = 0;
+  bool consistent = true;
+  const bool hasLength = ReadContentLength(line, length, consistent);
+  if (hasLength) {
+    // With differing lengths nobody knows where the reply ends.
+    if (!consistent || (contentLength_ >= 0 && length != contentLength_)) {
+      EndFromCallback(HttpError);
+      return 0;
+    }
+    contentLength_ = length;
+  }
   // Sizes of interim and redirect replies are not the resource's.
   if (replyCode_ / 100 == 1 || replyCode_ / 100 == 3) return bytes;
 
@@ -296,15 +320,34 @@ std::size_t Service::OnHeader(const char* text, std::size_t bytes) {
     }
     return bytes;
   }
-  std::int64_t length = 0;
-  if (ReadContentLength(line, length)) {
-    totalSize_ = length;
-    if (sizeOnly_) {
-      EndFromCallback(SizeKnown);
+  if (unaskedPartial_) {
+    if (!AcceptUnaskedPartial(line)) {
+      EndFromCallback(TransferFailed);
       return 0;
     }
+  } else if (hasLength) {
+    totalSize_ = length;
+  }
+  // The size is the reply's once all its lengths have been seen.
+  if (sizeOnly_ && IsEndOfHeaders(line) && (unaskedPartial_ || contentLength_ >= 0)) {
+    EndFromCallback(SizeKnown);
+    return 0;
   }
   return bytes;
+}
+
+bool Service::AcceptUnaskedPartial(std::string_view line) {
+  ContentRange range;
+  if (ReadContentRange(line, range)) {
+    // Only the whole resource will do, and one resource.
+    const bool whole =
+        range.hasBytes && range.first == 0 && range.total > 0 && range.last == range.total - 1;
+    totalSize_ = range.total;
+    if (!whole || (expected_ >= 0 && expected_ != range.total)) return false;
+    expected_ = range.total;
+  }
+  if (!IsEndOfHeaders(line)) return true;
+  return expected_ >= 0 && (contentLength_ < 0 || contentLength_ == expected_);
 }
 
 bool Service::WholeBodyIsRange() const { return rangeFrom_ == 0 && rangeTo_ < 0; }

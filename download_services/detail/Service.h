@@ -8,10 +8,14 @@
 // Its observer hears, in order: Data notifications for the reply body (at
 // most 4096 bytes each), then exactly one end notification, unless it
 // refused a block, after which it hears nothing. The end comes from a reply
-// status (NotFound, HttpError), from the range or size checks (SizeKnown,
-// TransferFailed), from OnDone (libcurl's result; a final reply that is not
-// a 2xx is an HttpError, one whose headers never ended TransferFailed, and
-// a server that stops sending fails as a time-out), or, when none came
+// status (NotFound, HttpError), from the reply's framing (differing
+// Content-Length values: HttpError; a 206 to a request that asked no range,
+// neither as bounds nor in a header line, and that is not the whole
+// resource: TransferFailed), from the range or size checks (SizeKnown,
+// TransferFailed; a 206 that ends short of its Content-Range fails), from
+// OnDone (libcurl's result; a final reply that is not a 2xx is an
+// HttpError, one whose headers never ended TransferFailed, and a server
+// that stops sending fails as a time-out), or, when none came
 // before, from the destructor (Cancelled). Exceptions that the observer
 // throws never cross libcurl or the destructor: from a callback they count
 // as a refusal (data) or are dropped (end); from OnDone they propagate.
@@ -28,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "download_services/IObserver.h"
@@ -54,10 +59,10 @@ class Service : public IService, private boost::noncopyable {
   // GET of the bytes first..last. A negative bound is not given: (100, -1)
   // asks from byte 100 to the end, (-1, 500) for the last 500 bytes, (-1, -1)
   // for the whole body. (0, 0) asks for the size alone: no range is sent and
-  // the first size of the final reply ends the transfer with SizeKnown. A
-  // range must be answered with a 206 for it (for (0, -1) any 2xx will do),
-  // else the transfer ends with TransferFailed. Throws std::invalid_argument
-  // when first > last >= 0.
+  // the size of the final reply, once its headers are in, ends the transfer
+  // with SizeKnown. A range must be answered with a 206 for it (for (0, -1)
+  // any 2xx will do), else the transfer ends with TransferFailed. Throws
+  // std::invalid_argument when first > last >= 0.
   Service(const std::string& url, std::int64_t first, std::int64_t last,
           boost::shared_ptr<IObserver> observer, const ProxyInfo& proxy, const std::string& user,
           const std::string& password);
@@ -75,8 +80,16 @@ class Service : public IService, private boost::noncopyable {
   // Null when libcurl could not make one; the transfer then never runs.
   CURL* GetCurl();
 
-  // Transfers made from now on fail as stalled after this many seconds
-  // with less than a byte a second (60; 0 or less restores it).
+  // A transfer fails as stalled once it has received less than
+  // bytesPerSecond for seconds on end.
+  struct StallLimit {
+    long bytesPerSecond;
+    long seconds;
+  };
+  // The limit this transfer handed to libcurl.
+  StallLimit GetStallLimit() const;
+  // Transfers made from now on stall after this many seconds (60; 0 or
+  // less restores it).
   static void SetStallSecondsForTesting(long seconds);
 
  private:
@@ -102,6 +115,9 @@ class Service : public IService, private boost::noncopyable {
   bool WholeBodyIsRange() const;
   // Whether a 206's Content-Range is the one asked for; sets the bytes expected.
   bool AcceptContentRange(const ContentRange& range);
+  // Whether a header line keeps a 206 to a request without a range whole:
+  // its Content-Range must span the resource, its length match.
+  bool AcceptUnaskedPartial(std::string_view line);
 
   // Ends the transfer for the observer from inside a libcurl callback.
   void EndFromCallback(TransferStatus status);
@@ -121,6 +137,7 @@ class Service : public IService, private boost::noncopyable {
   bool post_ = false;
   bool sizeOnly_ = false;
   bool ranged_ = false;                // a byte range is asked for
+  bool rangeInHeaders_ = false;        // the caller asks one in an extra header line
   std::int64_t requestedLength_ = -1;  // its length; -1 for an open range
   std::int64_t expected_ = -1;         // bytes the reply's range brings; -1 while unknown
   std::int64_t delivered_ = 0;         // range bytes passed on
@@ -128,9 +145,12 @@ class Service : public IService, private boost::noncopyable {
   int replyCode_ = 0;                  // of the reply whose headers are arriving
   bool headersEnded_ = false;          // that reply's empty line has come
   bool partial_ = false;               // that reply is a 206 to the range
+  bool unaskedPartial_ = false;        // that reply is a 206 to no range
+  std::int64_t contentLength_ = -1;    // that reply's length; -1 while none came
   std::int64_t totalSize_ = 0;
   bool stopped_ = false;  // later headers and data are dropped
   bool ended_ = false;    // the observer has had its last notification
+  StallLimit stallLimit_ = {0, 0};
   std::unique_ptr<curl_slist, ListFree> headers_;
 };
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TransferFixtures.h"
@@ -112,6 +113,34 @@ TEST_F(LonerServiceTest, ALonerReleasedByItsOwnObserverEndsByItself) {
   ASSERT_TRUE(observer->WaitForEnd());
   EXPECT_EQ(observer->EndsNow(), std::vector<TransferStatus>{Completed});
   WaitForThreadEnd(*observer->threads.begin());
+}
+
+// After the library's end libcurl is stopped, and the next transfers start
+// it again: here the first ones of several threads, at once.
+TEST_F(LonerServiceTest, FirstTransfersOfSeveralThreadsAtOnceAfterTheEndAllComplete) {
+  EndProcessWideObjects();
+  const int kThreads = 4;
+  std::vector<std::string> urls;
+  std::vector<boost::shared_ptr<WaitingObserver>> observers;
+  for (int i = 0; i < kThreads; ++i) {
+    urls.push_back(HttpTestServer::Url("/data?n=5000", HttpTestServer::NewTag()));
+    observers.push_back(NewWaitingObserver());
+  }
+  ThreadGate gate;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      gate.Wait();
+      detail::LonerService service(urls[i], observers[i], ProxyInfo(), "", "", {});
+      service.WaitForCompletion();
+    });
+  }
+  gate.Open();
+  for (std::thread& thread : threads) thread.join();
+  for (const auto& observer : observers) {
+    EXPECT_EQ(observer->Ends(), std::vector<TransferStatus>{Completed});
+    EXPECT_EQ(observer->body, HttpTestServer::Pattern(0, 5000));
+  }
 }
 
 }  // namespace

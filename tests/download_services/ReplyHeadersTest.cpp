@@ -26,21 +26,31 @@ TEST(ReplyHeaders, ContentLengthIsMatchedAtTheLineStartInAnyCase) {
     const char* line;
     bool matched;
     std::int64_t length;
+    bool consistent;
   };
   const Case cases[] = {
-      {"Content-Length: 1234\r\n", true, 1234},
-      {"content-length:1234\r\n", true, 1234},
-      {"CONTENT-LENGTH: \t 77\r\n", true, 77},
-      {"Content-Length: 5000000000\r\n", true, 5000000000LL},  // beyond 32 bits
-      {"Content-Length: x\r\n", true, 0},
-      {"Content-Length: 99999999999999999999999\r\n", true, 0},
-      {"X-Old-Content-Length: 5\r\n", false, -1},
-      {" Content-Length: 5\r\n", false, -1},
+      {"Content-Length: 1234\r\n", true, 1234, true},
+      {"content-length:1234\r\n", true, 1234, true},
+      {"CONTENT-LENGTH: \t 77\r\n", true, 77, true},
+      {"Content-Length: 5000000000\r\n", true, 5000000000LL, true},  // beyond 32 bits
+      {"Content-Length: x\r\n", true, 0, true},
+      {"Content-Length: 99999999999999999999999\r\n", true, 0, true},
+      {"X-Old-Content-Length: 5\r\n", false, -1, true},
+      {" Content-Length: 5\r\n", false, -1, true},
+      // Lists: one value however often it is given; empty elements count for nothing.
+      {"Content-Length: 100000, 100000\r\n", true, 100000, true},
+      {"Content-Length: 100000,100000 ,\t100000\r\n", true, 100000, true},
+      {"Content-Length: , 42,\r\n", true, 42, true},
+      {"Content-Length: 100000, 50000\r\n", true, 100000, false},
+      {"Content-Length: 50000, 100000\r\n", true, 50000, false},
+      {"Content-Length: 7, x\r\n", true, 7, false},
   };
   for (const Case& c : cases) {
     std::int64_t length = -1;
-    EXPECT_EQ(ReadContentLength(c.line, length), c.matched) << c.line;
+    bool consistent = true;
+    EXPECT_EQ(ReadContentLength(c.line, length, consistent), c.matched) << c.line;
     EXPECT_EQ(length, c.length) << c.line;
+    EXPECT_EQ(consistent, c.consistent) << c.line;
   }
 }
 

@@ -56,6 +56,9 @@ const RangeCase kRangeCases[] = {
     {"Suffix", "/data?n=10000", -1, 3000, "bytes=-3000", Completed, 7000, 3000, 10000},
     {"SuffixWithoutContentRangeWithSurplus", "/data?n=10000&crange=omit&extra=100", -1, 3000,
      "bytes=-3000", Completed, 7000, 3000, 0},
+    // A close-delimited 206 that ends before its range is in.
+    {"ClosedEndingEarly", "/data?n=10000&length=none&cut=50", 100, 199, "bytes=100-199",
+     TransferFailed, 100, 50, 10000},
     {"Unsatisfiable", "/data?n=10000", 20000, 20999, "bytes=20000-20999", HttpError, 0, 0, 0},
     {"SizeOnly", "/data?n=10000", 0, 0, "", SizeKnown, 0, 0, 10000},
     {"SizeOnlyLowerCase", "/data?n=10000&lower=1", 0, 0, "", SizeKnown, 0, 0, 10000},
@@ -63,6 +66,16 @@ const RangeCase kRangeCases[] = {
      10000},
     {"SizeOnlyOfUnsizedReply", "/data?n=10000&chunked=1000", 0, 0, "", Completed, 0, 0, 0},
     {"SizeOnlyNotFound", "/data?status=404", 0, 0, "", NotFound, 0, 0, 0},
+    // A size-only request asks no range, and its reply must be framed soundly.
+    {"SizeOnlyOfDifferingLengths", "/data?n=10000&hdr=Content-Length:%205000", 0, 0, "", HttpError,
+     0, 0, 10000},
+    {"SizeOnlyOfTheSameLengthTwice", "/data?n=10000&hdr=Content-Length:%2010000", 0, 0, "",
+     SizeKnown, 0, 0, 10000},
+    {"SizeOnlyOfAnUnaskedPart", "/data?n=5000&status=206&hdr=Content-Range:%20bytes%200-4999/10000",
+     0, 0, "", TransferFailed, 0, 0, 10000},
+    {"SizeOnlyOfAnUnaskedWhole",
+     "/data?n=10000&status=206&hdr=Content-Range:%20bytes%200-9999/10000", 0, 0, "", SizeKnown, 0,
+     0, 10000},
     // Bounds that only sum to 0 are a range, not a size query.
     {"BoundsSummingToZero", "/data?n=10000", 5, -5, "bytes=5-", Completed, 5, 9995, 10000},
 };

@@ -74,6 +74,40 @@ const ReplyCase kReplyCases[] = {
     // The status line and half a header, then the connection closes.
     {"CutInsideTheHeaders", "/raw?bytes=HTTP/1.1%20200%20OK%0D%0AContent-Le", TransferFailed, 0,
      kAny},
+    // After a redirect whose headers ended, the final reply is cut inside its own.
+    {"RedirectThenCutInsideTheHeaders",
+     "/redirect?to=/raw&bytes=HTTP/1.1%20200%20OK%0D%0AContent-Le", TransferFailed, 0, kAny},
+    // Differing lengths leave the reply's end unknown; equal ones count as one.
+    {"LongerLengthThenShorter", "/data?n=100000&hdr=Content-Length:%2050000", HttpError, 0, kAny},
+    {"ShorterLengthThenLonger", "/data?n=100000&length=50000&hdr=Content-Length:%20100000",
+     HttpError, 0, kAny},
+    {"DifferingLengthsInOneList", "/data?n=100000&length=100000,%2050000", HttpError, 0, kAny},
+    {"DifferingLengthsOnARedirect", "/redirect?hops=1&pagehdr=Content-Length:%201", HttpError, 0,
+     kAny},
+    {"TheSameLengthTwice", "/data?n=100000&hdr=Content-Length:%20100000", Completed, 100000,
+     100000},
+    {"TheSameLengthListedTwice", "/data?n=100000&length=100000,%20100000", Completed, 100000,
+     100000},
+    // A 206 to a request without a range must hold the whole resource.
+    {"UnaskedPartOfTheResource",
+     "/data?n=100000&status=206&hdr=Content-Range:%20bytes%200-99999/200000", TransferFailed, 0,
+     kAny},
+    {"UnaskedPartFromTheMiddle",
+     "/data?n=100000&status=206&hdr=Content-Range:%20bytes%20100000-199999/200000", TransferFailed,
+     0, kAny},
+    {"UnaskedPartWithoutContentRange", "/data?n=100000&status=206", TransferFailed, 0, kAny},
+    {"UnaskedWholeResource",
+     "/data?n=100000&status=206&hdr=Content-Range:%20bytes%200-99999/100000", Completed, 100000,
+     100000},
+    {"UnaskedWholeResourceChunked",
+     "/data?n=100000&status=206&chunked=4000&hdr=Content-Range:%20bytes%200-99999/100000",
+     Completed, 100000, 100000},
+    {"UnaskedWholeResourceShorterThanItsLength",
+     "/data?n=50000&status=206&hdr=Content-Range:%20bytes%200-99999/100000", TransferFailed, 0,
+     kAny},
+    {"UnaskedWholeResourceEndingEarly",
+     "/data?n=50000&status=206&length=none&hdr=Content-Range:%20bytes%200-99999/100000",
+     TransferFailed, 50000, 100000},
     // Header values that hold a status line or a size header name.
     {"MisleadingHeaders",
      "/data?n=3000&chunked=1000&hdr=X-Note:%20HTTP/1.1%20404%20Not%20Found"
@@ -114,6 +148,22 @@ INSTANTIATE_TEST_SUITE_P(Table, ServiceReply, ::testing::ValuesIn(kReplyCases),
                          [](const ::testing::TestParamInfo<ReplyCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// The limit a transfer gets unless a test shortens it; a stall test cannot
+// wait that long.
+TEST(ServiceStallLimit, WithoutTheOverrideATransferStallsBelowOneBytePerSecondForSixtySeconds) {
+  const std::string url = HttpTestServer::Url("/data", HttpTestServer::NewTag());
+  auto observer = NewObserver();
+  const auto limit = [&] {
+    return detail::Service(url, observer, ProxyInfo(), "", "").GetStallLimit();
+  };
+  EXPECT_EQ(limit().bytesPerSecond, 1);
+  EXPECT_EQ(limit().seconds, 60);
+  detail::Service::SetStallSecondsForTesting(5);
+  EXPECT_EQ(limit().seconds, 5);
+  detail::Service::SetStallSecondsForTesting(0);
+  EXPECT_EQ(limit().seconds, 60);
+}
 
 TEST(ServiceReplyBlocks, DataBlocksCarryTheTotalSizeOfTheReply) {
   auto observer = NewObserver();

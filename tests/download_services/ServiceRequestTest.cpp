@@ -97,6 +97,18 @@ TEST(ServiceRequest, SendsExtraHeadersInTheirOrder) {
   EXPECT_EQ(extra, (std::vector<std::string>{"X-Third=3", "X-First=1", "X-Second=2"}));
 }
 
+// A range asked in an extra header line is the caller's: its 206 is passed on.
+TEST(ServiceRequest, ARangeAskedInAnExtraHeaderLineGetsItsPartialReply) {
+  auto observer = NewObserver();
+  {
+    detail::Service service(HttpTestServer::Url("/data?n=10000", HttpTestServer::NewTag()),
+                            observer, ProxyInfo(), "", "", {"range: bytes=100-199"});
+    service.Perform();
+  }
+  EXPECT_EQ(observer->Ends(), std::vector<TransferStatus>{Completed});
+  EXPECT_EQ(observer->body, HttpTestServer::Pattern(100, 100));
+}
+
 TEST(ServiceRequest, PostsBodiesExactly) {
   const std::string withNuls("a\0b\0\0c\0", 7);
   const std::string big = HttpTestServer::Pattern(3, 2 * 1024 * 1024);

@@ -160,6 +160,25 @@ TEST_F(HttpDownloadExport, OutcomesAtThePath) {
        nullptr, 1, 2000},
       {"a host name", "http://localhost:" + port + "/data?n=2000", Target, nullptr, 1, 2000},
       {"a trickle of 1 KiB/s", Url("/data?n=3000&rate=1024"), Target, nullptr, 1, 3000},
+      {"a redirect, then a reply cut inside its headers",
+       Url("/redirect?to=/raw&" + cutHeaders.substr(5)), Target, "old", 0, -1},
+      {"a gzip reply to our identity request", Url("/data?n=1000&gzip=1"), Target, "old", 0, -1},
+      {"Content-Length 100000, then 50000", Url("/data?n=100000&hdr=Content-Length:%2050000"),
+       Target, "old", 0, -1},
+      {"Content-Length 50000, then 100000",
+       Url("/data?n=100000&length=50000&hdr=Content-Length:%20100000"), Target, nullptr, 0, -1},
+      {"Content-Length 100000, 50000", Url("/data?n=100000&length=100000,%2050000"), Target, "old",
+       0, -1},
+      {"the same Content-Length twice", Url("/data?n=100000&hdr=Content-Length:%20100000"), Target,
+       "old", 1, 100000},
+      {"Content-Length 100000, 100000", Url("/data?n=100000&length=100000,%20100000"), Target,
+       nullptr, 1, 100000},
+      {"an unasked 206 of half the resource",
+       Url("/data?n=100000&status=206&hdr=Content-Range:%20bytes%200-99999/200000"), Target, "old",
+       0, -1},
+      {"an unasked 206 of the whole resource",
+       Url("/data?n=100000&status=206&hdr=Content-Range:%20bytes%200-99999/100000"), Target, "old",
+       1, 100000},
   };
   for (const auto& c : cases) {
     ::DeleteFileA(Target);
@@ -270,6 +289,32 @@ TEST_F(HttpDownloadExport, WhileItRunsTheFileIsLockedAndTheWindowStaysOpen) {
   EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), sharingError);
   EXPECT_TRUE(open) << "closing is ignored while the download runs";
   EXPECT_EQ(400000u, ReadFile(Target).size());
+}
+
+// HTTPDownload serves one call at a time: a call that ends tears down the
+// shared transfer pool, and a download running on another thread then ends
+// with 0 and leaves nothing at its path.
+TEST_F(HttpDownloadExport, ACallThatEndsEndsOneRunningOnAnotherThreadWithZero) {
+  const char other[] = "other.bin";
+  WriteFile(other, "old");
+  const HANDLE progressed = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  int otherResult = -1;
+  std::thread otherCall([&] {
+    DialogWatch watch;
+    watch.onMessage = [&](const MSG& message) {
+      if (message.message == WM_DOWNLOAD_PROGRESS) ::SetEvent(progressed);
+    };
+    // 20 s of body: far longer than the call below.
+    otherResult = Download(Url("/data?n=400000&rate=20000"), other);
+  });
+  EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(progressed, 20000));
+  EXPECT_EQ(1, Download(Url("/data?n=1000")));
+  otherCall.join();
+  ::CloseHandle(progressed);
+  EXPECT_EQ(0, otherResult);
+  EXPECT_FALSE(Exists(other));
+  EXPECT_EQ(1000u, ReadFile(Target).size());
+  ::DeleteFileA(other);
 }
 
 // Run in a network namespace that has only a loopback interface, which the

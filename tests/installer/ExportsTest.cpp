@@ -1,5 +1,7 @@
 // The small exports, called through the real DLL as the installer calls them.
 
+#include <winsock2.h>
+
 #include "support/InstallerHost.h"
 #include "tools/SessionQueries.h"
 
@@ -203,6 +205,41 @@ TEST_F(Exports, DisableCloseGreysTheParentsCloseItem) {
   const UINT state =
       ::GetMenuState(::GetSystemMenu(window.parent(), FALSE), SC_CLOSE, MF_BYCOMMAND);
   EXPECT_TRUE(state & MF_GRAYED);
+}
+
+// Whether anyone in this process has started Winsock: until then a socket
+// cannot be made.
+bool WinsockStarted() {
+  const SOCKET probe = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (probe == INVALID_SOCKET) return ::WSAGetLastError() != WSANOTINITIALISED;
+  ::closesocket(probe);
+  return true;
+}
+
+// libcurl starts Winsock when it starts; that waits for the first download
+// instead of running when the DLL loads (under the loader lock) or when an
+// export that needs no network is called.
+TEST(ExportsBeforeADownload, LeaveLibcurlUnstarted) {
+  ASSERT_FALSE(WinsockStarted()) << "started already, by an earlier load of the DLL?";
+  WSADATA data = {};
+  ASSERT_EQ(0, ::WSAStartup(MAKEWORD(2, 2), &data));
+  EXPECT_TRUE(WinsockStarted()) << "the probe cannot tell";
+  ::WSACleanup();
+  ASSERT_FALSE(WinsockStarted());
+
+  InstallerHost host;
+  EXPECT_FALSE(WinsockStarted()) << "loading the DLL started libcurl";
+  for (const char* name :
+       {"WiseLocalAppData", "WiseUserStartMenu", "WiseAppData", "ExpandPath", "WiseGetSysLang"}) {
+    WiseBlock block;
+    host.CallBlock(name, block.Params());
+    EXPECT_FALSE(WinsockStarted()) << name;
+  }
+  host.Export<InstallerHost::PlainExport>("CopySidToReg")();
+  Window window;
+  host.Export<InstallerHost::TextExport>("UnderlineText")(window.parent(), "Click here");
+  host.Export<InstallerHost::WindowExport>("DisableClose")(window.second());
+  EXPECT_FALSE(WinsockStarted()) << "the window exports started libcurl";
 }
 
 }  // namespace

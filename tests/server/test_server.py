@@ -310,8 +310,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         page = pattern(0, knobs.number("page", 64))
         head = [("Location", location), ("Content-Length", str(len(page))),
                 ("Content-Type", "application/octet-stream")]
-        # Redirect pages take only the header knobs of the final reply.
-        page_knobs = Knobs(urllib.parse.urlencode([("lower", knobs.text("lower"))]))
+        # Redirect pages take only the header knobs of the final reply, and
+        # raw lines of their own.
+        page_knobs = Knobs(urllib.parse.urlencode(
+            [("lower", knobs.text("lower"))] + [("hdr", line) for line in knobs.all("pagehdr")],
+            encoding="latin-1"))
         self.send_head(knobs.number("code", 302), head, page_knobs)
         self.wfile.write(page)
 
@@ -368,8 +371,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 ROUTES = {
     # The pattern body, honouring a single Range.
     "/data": Handler.route_data,
-    # A chain of `hops` redirects (code=30x, page=K bytes of 3xx body) to
-    # `to` (default /data), passing the other knobs along.
+    # A chain of `hops` redirects (code=30x, page=K bytes of 3xx body,
+    # pagehdr=LINE sent last on each 3xx, repeatable) to `to` (default
+    # /data), passing the other knobs along.
     "/redirect": Handler.route_redirect,
     # 200 with the pattern when Basic credentials user:pass match, else 401.
     "/auth": Handler.route_auth,
