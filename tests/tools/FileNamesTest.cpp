@@ -114,7 +114,7 @@ TEST(FileNameRepairs, ComposeShortensOnlyTheRoot) {
   EXPECT_EQ(exact, ComposeFileName(L"", exact, L"", L""));
   // Never half a character: the name is one shorter instead.
   const std::wstring pairs = std::wstring(251, L'r') + L"\U0001F600\U0001F600";
-  EXPECT_EQ(std::wstring(251, L'r') + L".txt", ComposeFileName(L"", pairs, L"", L"txt"));
+  EXPECT_EQ(std::wstring(251, L'r') + L".tx", ComposeFileName(L"", pairs, L"", L"tx"));
   EXPECT_EQ(std::wstring(251, L'r') + L"\U0001F600.t", ComposeFileName(L"", pairs, L"", L"t"));
   // The decoration alone does not fit: the root cannot give way enough.
   EXPECT_THROW(ComposeFileName(L"", L"ab", L"", std::wstring(255, L'x')), std::out_of_range);
