@@ -36,8 +36,9 @@ bool FitsOneRead(ULONGLONG size, FileEncoding encoding) {
 }
 
 // Creates a new, empty file with the attributes in the directory of the
-// full path and gives its name. The name holds the process and thread, so that writers of one
-// directory never meet; a name left by a writer that died is passed over.
+// full path and gives its name. The name holds the process and thread, so
+// that writers of one directory never meet; a name left by a writer that
+// died is passed over.
 HANDLE CreateReplacement(const std::wstring& full, DWORD attributes, std::wstring& replacement) {
   const std::wstring directory = full.substr(0, full.rfind(L'\\') + 1);
   HANDLE file = INVALID_HANDLE_VALUE;
