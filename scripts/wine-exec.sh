@@ -22,7 +22,14 @@ fi
 scratch=$(mktemp -d "$win_root/scratch/$name.XXXXXX")
 cd "$scratch"
 status=0
-wine "C:\\ardentwick\\bin\\$name.exe" "$@" || status=$?
+# A program that dies of an unhandled exception can still end with status
+# 0 under Wine: only a run that got as far as writing GoogleTest's report
+# has finished.
+GTEST_OUTPUT=xml:gtest-report.xml wine "C:\\ardentwick\\bin\\$name.exe" "$@" || status=$?
+if [ "$status" -eq 0 ] && [ ! -s gtest-report.xml ]; then
+  echo "wine-exec: $name ended before its run was complete" >&2
+  status=1
+fi
 cd "$win_root"
 rm -rf -- "$scratch"
 exit $status

@@ -18,6 +18,7 @@ CdaHeader sharedHeader;
 namespace detail {
 
 const CdaHeader* ReadCdaHeaderFile(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return NULL;
   // Others may hold the track open for reading or writing; the path goes
   // to the system as it is, without the long prefix.
   FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -63,6 +64,7 @@ int GetCdaTrackLength(const std::wstring& path) {
 }
 
 bool IsAudioCdDirectory(const std::wstring& directory) {
+  if (RejectEmbeddedNul(directory)) return false;
   WIN32_FIND_DATAW entry;
   FindHandle listing(::FindFirstFileW(JoinPath(directory, L"\\*.*").c_str(), &entry));
   if (!listing) return false;

@@ -5,7 +5,7 @@
 // The header is read into one buffer shared by the whole process and not
 // locked: calls of ReadCdaHeader and the two Get functions must not overlap,
 // and a caller reads what it needs before the next call. Failures give null,
-// 0 or false; nothing is thrown.
+// 0 or false, also for a path that holds a NUL; nothing is thrown.
 
 #include <cstddef>
 #include <cstdint>

@@ -34,6 +34,7 @@ bool IsDotEntry(const wchar_t* name) {
 }  // namespace
 
 bool CreateDirectoryIfMissing(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return false;
   if (::CreateDirectoryW(path.c_str(), NULL)) return true;
   const DWORD error = ::GetLastError();
   return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
@@ -43,6 +44,7 @@ namespace detail {
 
 bool CreateDirectoryLevelsWith(const std::wstring& path, const std::wstring& prefix,
                                DirectoryMaker make) {
+  if (RejectEmbeddedNul(path)) return false;
   if (!boost::algorithm::istarts_with(path, prefix, std::locale())) return false;
   std::wstring::size_type start = npos;
   if (prefix == LongUncPathPrefix) {
@@ -67,6 +69,7 @@ bool CreateDirectoryLevelsWith(const std::wstring& path, const std::wstring& pre
 }
 
 bool CreateDirectoryTreeWith(const std::wstring& path, DirectoryMaker make) {
+  if (RejectEmbeddedNul(path)) return false;
   const std::wstring full = ToFullLongPath(path);
   const std::wstring& prefix =
       StartsWithLongUncPathPrefix(full) ? LongUncPathPrefix : LongPathPrefix;
@@ -88,6 +91,7 @@ bool CreateDirectoryTree(const wchar_t* path) {
 }
 
 bool DeleteDirectoryEntry(const std::wstring& directory, const WIN32_FIND_DATAW& entry) {
+  if (RejectEmbeddedNul(directory)) return false;
   const std::wstring path = directory + L"\\" + entry.cFileName;
   if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
     return ::DeleteFileW(path.c_str()) != FALSE;
@@ -99,6 +103,7 @@ bool DeleteDirectoryEntry(const std::wstring& directory, const WIN32_FIND_DATAW&
 }
 
 bool DeleteDirectoryTree(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return false;
   if (IsRootPath(path)) {
     ::SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -125,6 +130,7 @@ bool DeleteDirectoryTree(const std::wstring& path) {
 }
 
 bool DeleteDirectory(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return false;
   // 'D:' would otherwise stand for the drive's current directory.
   if (IsRootPath(path)) {
     ::SetLastError(ERROR_INVALID_PARAMETER);
@@ -134,6 +140,8 @@ bool DeleteDirectory(const std::wstring& path) {
 }
 
 int DeleteWithShell(const std::wstring& path) {
+  // The list of paths ends at a NUL: one inside would add a second path.
+  if (RejectEmbeddedNul(path)) return ERROR_INVALID_PARAMETER;
   // Only a full path below a root, without wildcards, which the shell
   // would expand.
   const std::wstring plain = RemoveLongPathPrefix(path);
@@ -160,6 +168,7 @@ int DeleteWithShell(const std::wstring& path) {
 
 SharedFileHandle OpenFileHandle(const std::wstring& path, DWORD access, DWORD shareMode,
                                 DWORD disposition, DWORD flagsAndAttributes) {
+  if (RejectEmbeddedNul(path)) return SharedFileHandle(INVALID_HANDLE_VALUE);
   return SharedFileHandle(
       ::CreateFileW(path.c_str(), access, shareMode, NULL, disposition, flagsAndAttributes, NULL));
 }
@@ -171,6 +180,7 @@ SharedFileHandle OpenVolume(wchar_t driveLetter) {
 }
 
 unsigned long long GetFileSize64(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return 0;
   FileHandle file(
       ::CreateFileW(path.c_str(), 0, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
   LARGE_INTEGER size;
@@ -180,6 +190,7 @@ unsigned long long GetFileSize64(const std::wstring& path) {
 }
 
 unsigned long long GetLastWriteTime(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return 0;
   FileHandle file(
       ::CreateFileW(path.c_str(), 0, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
   FILETIME written;
@@ -189,6 +200,7 @@ unsigned long long GetLastWriteTime(const std::wstring& path) {
 }
 
 bool CanOpenWithAccess(const std::wstring& path, DWORD access) {
+  if (RejectEmbeddedNul(path)) return false;
   if (access == 0) return true;
   FileHandle file(::CreateFileW(path.c_str(), access,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
@@ -199,7 +211,8 @@ bool CanOpenWithAccess(const std::wstring& path, DWORD access) {
 namespace detail {
 
 DWORD MovePathWith(const std::wstring& source, const std::wstring& destination, DWORD flags,
-                   MoveCall move) {
+                   LevelMaker makeLevel, MoveCall move) {
+  if (RejectEmbeddedNul(source) || RejectEmbeddedNul(destination)) return ERROR_INVALID_PARAMETER;
   const std::wstring directory = GetDirectoryPart(destination);
   if (directory.empty()) return ERROR_PATH_NOT_FOUND;
   // The missing levels, deepest first; only those made here are removed
@@ -213,7 +226,7 @@ DWORD MovePathWith(const std::wstring& source, const std::wstring& destination, 
   DWORD error = 0;
   for (std::vector<std::wstring>::reverse_iterator level = missing.rbegin();
        level != missing.rend(); ++level) {
-    if (::CreateDirectoryW(ForLongCall(*level).c_str(), NULL)) {
+    if (makeLevel(ForLongCall(*level).c_str(), NULL)) {
       created.push_back(*level);
     } else if (::GetLastError() != ERROR_ALREADY_EXISTS) {
       error = ::GetLastError();
@@ -234,11 +247,12 @@ DWORD MovePathWith(const std::wstring& source, const std::wstring& destination, 
 }  // namespace detail
 
 DWORD MovePath(const std::wstring& source, const std::wstring& destination, DWORD flags) {
-  return detail::MovePathWith(source, destination, flags, &::MoveFileExW);
+  return detail::MovePathWith(source, destination, flags, &::CreateDirectoryW, &::MoveFileExW);
 }
 
 std::wstring CopyFileInto(const std::wstring& source, const std::wstring& destinationDirectory) {
-  if (!IsDirectory(destinationDirectory) && !CreateDirectoryTree(destinationDirectory)) {
+  if (RejectEmbeddedNul(source) || RejectEmbeddedNul(destinationDirectory) ||
+      (!IsDirectory(destinationDirectory) && !CreateDirectoryTree(destinationDirectory))) {
     const DWORD error = ::GetLastError();
     FILE_TOOLS_THROW(593, FileCopyingError()
                               << ErrorInfo::MakeOSErrorCode(error) << ErrorInfo::PathTag(source)

@@ -5,7 +5,9 @@
 //
 // Failures are reported as false, 0, a Win32 error number or an invalid
 // holder, with the thread's last error as the failing call left it; only
-// CopyFileInto throws. Nothing keeps state; any thread may call.
+// CopyFileInto throws. A path that holds a NUL character is refused before
+// any system call, with ERROR_INVALID_PARAMETER (RejectEmbeddedNul).
+// Nothing keeps state; any thread may call.
 
 #include <windows.h>
 
@@ -61,14 +63,15 @@ DWORD MovePath(const std::wstring& source, const std::wstring& destination, DWOR
 std::wstring CopyFileInto(const std::wstring& source, const std::wstring& destinationDirectory);
 
 namespace detail {
-// The calls above with the directory maker and the move call handed in.
+// The calls above with the directory makers and the move call handed in.
 typedef bool (*DirectoryMaker)(const std::wstring& path);
+typedef BOOL(WINAPI* LevelMaker)(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
 typedef BOOL(WINAPI* MoveCall)(LPCWSTR source, LPCWSTR destination, DWORD flags);
 bool CreateDirectoryLevelsWith(const std::wstring& path, const std::wstring& prefix,
                                DirectoryMaker make);
 bool CreateDirectoryTreeWith(const std::wstring& path, DirectoryMaker make);
 DWORD MovePathWith(const std::wstring& source, const std::wstring& destination, DWORD flags,
-                   MoveCall move);
+                   LevelMaker makeLevel, MoveCall move);
 }  // namespace detail
 
 }  // namespace FileTools

@@ -19,9 +19,9 @@ const wchar_t IllegalFileNameChars[] = {L'<', L'>', L':', L'"', L'/', L'\\', L'|
 // by the next call.
 const std::vector<std::wstring>& ReservedDeviceNames() {
   static const wchar_t* const names[] = {
-      L"CON",  L"PRN",  L"AUX",  L"NUL",  L"COM1", L"COM2", L"COM3", L"COM4",
-      L"COM5", L"COM6", L"COM7", L"COM8", L"COM9", L"LPT1", L"LPT2", L"LPT3",
-      L"LPT4", L"LPT5", L"LPT6", L"LPT7", L"LPT8", L"LPT9",
+      L"CON",  L"PRN",  L"AUX",  L"NUL",  L"COM1", L"COM2", L"COM3",   L"COM4",
+      L"COM5", L"COM6", L"COM7", L"COM8", L"COM9", L"LPT1", L"LPT2",   L"LPT3",
+      L"LPT4", L"LPT5", L"LPT6", L"LPT7", L"LPT8", L"LPT9", L"CONIN$", L"CONOUT$",
   };
   static const std::vector<std::wstring> table(names, names + sizeof(names) / sizeof(names[0]));
   return table;
@@ -32,6 +32,19 @@ NameErrorList SingleError(int kind, std::wstring::size_type position,
   NameErrorList list(new std::vector<CNameError>);
   list->push_back(CNameError(kind, static_cast<int>(position), static_cast<int>(length)));
   return list;
+}
+
+// The part of a name that the system looks at for a device name: the text
+// before the first dot, less trailing spaces ('CON .txt' is CON).
+std::wstring DevicePart(const std::wstring& name) {
+  std::wstring part = name.substr(0, name.find(L'.'));
+  part.erase(part.find_last_not_of(L' ') + 1);
+  return part;
+}
+
+bool IsInDeviceTable(const std::wstring& name) {
+  const std::vector<std::wstring>& table = ReservedDeviceNames();
+  return std::find_if(table.begin(), table.end(), ReservedNameMatch(name)) != table.end();
 }
 
 std::wstring TrimOneBackslash(const std::wstring& directory) {
@@ -55,10 +68,7 @@ bool IsLegalFileNameChar(wchar_t character) {
 
 bool IsNotSpaceOrDot(wchar_t character) { return character != L' ' && character != L'.'; }
 
-bool IsReservedDeviceName(const std::wstring& name) {
-  const std::vector<std::wstring>& table = ReservedDeviceNames();
-  return std::find_if(table.begin(), table.end(), ReservedNameMatch(name)) != table.end();
-}
+bool IsReservedDeviceName(const std::wstring& name) { return IsInDeviceTable(DevicePart(name)); }
 
 bool IsTooLongFileName(const std::wstring& name) { return name.size() > MaxFileNameLength; }
 
@@ -80,9 +90,9 @@ NameErrorList FindTrailingSpacesAndDots(const std::wstring& name) {
 }
 
 NameErrorList FindReservedName(const std::wstring& name) {
-  const std::wstring root = GetFileNameRoot(name);
-  if (!IsReservedDeviceName(root)) return NameErrorList();
-  return SingleError(ReservedName, 0, root.size());
+  const std::wstring device = DevicePart(GetFileNamePart(name));
+  if (!IsInDeviceTable(device)) return NameErrorList();
+  return SingleError(ReservedName, 0, device.size());
 }
 
 NameErrorList FindTooLongName(const std::wstring& name) {
@@ -98,7 +108,10 @@ std::wstring ComposeFileName(const std::wstring& prefix, const std::wstring& roo
   const std::wstring::size_type excess = name.size() - MaxFileNameLength;
   if (excess > root.size())
     throw std::out_of_range("ComposeFileName: file name decoration too long");
-  return ComposeFileName(prefix, root.substr(0, root.size() - excess), suffix, extension);
+  std::wstring::size_type kept = root.size() - excess;
+  // Never half a surrogate pair: a name holding one cannot be created.
+  if (kept > 0 && root[kept - 1] >= 0xD800 && root[kept - 1] <= 0xDBFF) --kept;
+  return ComposeFileName(prefix, root.substr(0, kept), suffix, extension);
 }
 
 std::wstring ReplaceIllegalChars(const std::wstring& name, wchar_t corrective) {

@@ -55,18 +55,21 @@ class ReservedNameMatch {
 // False for < > : " / \ | ? * and every code up to 31.
 bool IsLegalFileNameChar(wchar_t character);
 bool IsNotSpaceOrDot(wchar_t character);
-// CON, PRN, AUX, NUL, COM1-9 and LPT1-9, any case, the whole string.
+// The system's rule: the part before the first dot, less trailing spaces,
+// is CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$ or CONOUT$, in any case
+// ('con', 'Con .txt' and 'aux.tar.gz' are devices; 'con1' is not).
 bool IsReservedDeviceName(const std::wstring& name);
 // 256 characters or more.
 bool IsTooLongFileName(const std::wstring& name);
 
 NameErrorList FindIllegalChars(const std::wstring& name);
 NameErrorList FindTrailingSpacesAndDots(const std::wstring& name);
-// Looks at the part before the last dot only.
+// The record covers the device name itself ('CON' of 'CON .txt').
 NameErrorList FindReservedName(const std::wstring& name);
 NameErrorList FindTooLongName(const std::wstring& name);
 
-// Cuts the root so that the result has at most 255 characters; throws
+// Cuts the root so that the result has at most 255 characters, and one
+// less rather than split a surrogate pair; throws
 // std::out_of_range when the other parts alone are longer than that.
 std::wstring ComposeFileName(const std::wstring& prefix, const std::wstring& root,
                              const std::wstring& suffix, const std::wstring& extension);

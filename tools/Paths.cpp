@@ -68,6 +68,7 @@ std::wstring ForSystem(const std::wstring& path) {
 typedef DWORD(WINAPI* PathNameQuery)(LPCWSTR, LPWSTR, DWORD);
 
 DWORD QueryPathName(PathNameQuery query, const std::wstring& path, std::wstring& out) {
+  if (RejectEmbeddedNul(path)) return ERROR_INVALID_PARAMETER;
   const std::wstring prefixed = ForSystem(path);
   std::vector<wchar_t> buffer(MAX_PATH, L'\0');
   DWORD length = query(prefixed.c_str(), &buffer[0], static_cast<DWORD>(buffer.size()));
@@ -83,6 +84,12 @@ DWORD QueryPathName(PathNameQuery query, const std::wstring& path, std::wstring&
 }
 
 }  // namespace
+
+bool RejectEmbeddedNul(const std::wstring& path) {
+  if (path.find(L'\0') == npos) return false;
+  ::SetLastError(ERROR_INVALID_PARAMETER);
+  return true;
+}
 
 bool EndsWithChar(const std::wstring& text, wchar_t character) {
   return text.rfind(character) == text.size() - 1;
@@ -170,15 +177,50 @@ bool IsAbsolutePath(const std::wstring& path) { return IsDriveRootedPath(path) |
 
 namespace {
 
-bool IsRootForm(const std::wstring& path) {
-  std::wstring rest = RemoveLongPathPrefix(path);
-  StringTools::ReplaceAll(rest, L"/", L"\\", true);
-  if (IsUncPath(rest)) {
-    rest.erase(0, 2);
-    rest.erase(rest.find_last_not_of(L'\\') + 1);
-    const std::wstring::size_type server = rest.find(L'\\');
-    return server == npos || rest.find(L'\\', server + 1) == npos;
+// The names between backslashes; empty ones (doubled or trailing
+// separators) are dropped.
+std::vector<std::wstring> NamesOf(const std::wstring& path) {
+  std::vector<std::wstring> names;
+  std::wstring::size_type start = 0;
+  while (start < path.size()) {
+    std::wstring::size_type end = path.find(L'\\', start);
+    if (end == npos) end = path.size();
+    if (end > start) names.push_back(path.substr(start, end - start));
+    start = end + 1;
   }
+  return names;
+}
+
+bool IsName(const std::wstring& name, const wchar_t* expected) {
+  return StringTools::CompareNoCase(name, expected) == 0;
+}
+
+// The names behind '\\?\' or '\\.\'. One name alone is a device or a volume
+// ('C:', 'Volume{...}'); 'UNC' takes a server and a share; the object
+// namespace behind 'GLOBALROOT' holds devices ('Device\HarddiskVolume1') and
+// the drive letters again ('??\C:').
+bool IsDeviceNamespaceRoot(const std::vector<std::wstring>& names, std::size_t first) {
+  const std::size_t count = names.size() - first;
+  if (count == 0) return true;
+  const std::wstring& head = names[first];
+  if (IsName(head, L"UNC")) return count <= 3;
+  if (IsName(head, L"GLOBALROOT")) {
+    if (count == 1) return true;
+    const std::wstring& directory = names[first + 1];
+    if (IsName(directory, L"??") || IsName(directory, L"GLOBAL??") ||
+        IsName(directory, L"DosDevices"))
+      return IsDeviceNamespaceRoot(names, first + 2);
+    return count <= 3;
+  }
+  return count == 1;
+}
+
+bool IsRootForm(const std::wstring& path) {
+  std::wstring rest = path;
+  StringTools::ReplaceAll(rest, L"/", L"\\", true);
+  if (rest.compare(0, 4, L"\\\\?\\") == 0 || rest.compare(0, 4, L"\\\\.\\") == 0)
+    return IsDeviceNamespaceRoot(NamesOf(rest.substr(4)), 0);
+  if (IsUncPath(rest)) return NamesOf(rest).size() <= 2;
   rest.erase(rest.find_last_not_of(L'\\') + 1);
   return rest.empty() ||
          (rest.size() == 2 && std::isalpha(rest[0], std::locale()) && rest[1] == L':');
@@ -242,6 +284,7 @@ std::wstring PrefixLongPath(const std::wstring& path) { return AddLongPathPrefix
 std::wstring UnprefixLongPath(const std::wstring& path) { return RemoveLongPathPrefix(path); }
 
 bool GetFullPath(std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return false;
   const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, NULL, NULL);
   if (needed == 0) return false;
   std::vector<wchar_t> buffer(needed, L'\0');
@@ -254,6 +297,7 @@ bool GetFullPath(std::wstring& path) {
 }
 
 std::wstring ToFullLongPath(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return std::wstring();
   const std::locale locale;
   if (boost::algorithm::istarts_with(path, LongPathPrefix, locale) ||
       boost::algorithm::istarts_with(path, LongUncPathPrefix, locale))
@@ -266,15 +310,18 @@ std::wstring ToFullLongPath(const std::wstring& path) {
 }
 
 bool IsDirectory(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return false;
   const DWORD attributes = ::GetFileAttributesW(ForSystem(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool PathExists(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return false;
   return ::GetFileAttributesW(ForSystem(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::wstring FindTopMissingDirectory(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return std::wstring();
   std::wstring missing = path;
   std::wstring parent = GetParentDirectory(missing);
   while (!parent.empty() && GetPathRoot(parent).size() < parent.size() && !IsDirectory(parent)) {
@@ -285,6 +332,7 @@ std::wstring FindTopMissingDirectory(const std::wstring& path) {
 }
 
 UINT GetPathDriveType(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return DRIVE_NO_ROOT_DIR;
   return ::GetDriveTypeW(GetPathRoot(path).c_str());
 }
 
@@ -304,6 +352,7 @@ std::wstring GetShortPath(const std::wstring& path) {
 }
 
 bool PathHasReparsePoint(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return false;
   std::vector<wchar_t> buffer(path.begin(), path.end());
   buffer.push_back(L'\0');
   for (std::vector<wchar_t>::size_type i = 0; i + 1 < buffer.size(); ++i) {
@@ -318,18 +367,16 @@ bool PathHasReparsePoint(const std::wstring& path) {
 }
 
 std::wstring DevicePathToDrivePath(const std::wstring& path, const std::wstring& fallback) {
-  const DWORD needed = ::GetLogicalDriveStringsW(0, NULL);
-  if (needed == 0) return fallback;
-  std::vector<wchar_t> drives(needed + 1, L'\0');
-  const DWORD length = ::GetLogicalDriveStringsW(static_cast<DWORD>(drives.size()), &drives[0]);
-  if (length == 0 || length >= drives.size()) return fallback;
-
-  for (const wchar_t* drive = &drives[0]; *drive; drive += std::wcslen(drive) + 1) {
-    const wchar_t device[] = {drive[0], L':', L'\0'};
+  if (RejectEmbeddedNul(path)) return fallback;
+  // Each letter is asked directly: a list of the drives can change between
+  // the calls that size and read it, and drives that stay can be missing
+  // from a list read while another drive is being defined.
+  for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
+    const wchar_t device[] = {letter, L':', L'\0'};
     std::vector<wchar_t> target(MAX_PATH, L'\0');
     if (::QueryDosDeviceW(device, &target[0], MAX_PATH) == 0) continue;
     const std::wstring::size_type targetLength = std::wcslen(&target[0]);
-    if (targetLength >= MAX_PATH) continue;
+    if (targetLength == 0 || targetLength >= MAX_PATH) continue;
     // The separator test keeps '...Volume10' from matching '...Volume1'.
     if (::_wcsnicmp(path.c_str(), &target[0], targetLength) == 0 &&
         IsPathSeparator(At(path, targetLength)))

@@ -6,7 +6,9 @@
 // long-path functions insist on backslashes. A missing position is npos.
 // The string functions are pure and never fail; the queries report failure
 // as false, an empty string or a Win32 error number and never throw. Every
-// function may be called from any thread.
+// function may be called from any thread. Every query, and every file tool
+// of this library that takes a path, refuses a path that holds a NUL
+// character before any system call (RejectEmbeddedNul).
 
 #include <windows.h>
 
@@ -20,6 +22,11 @@ namespace FileTools {
 extern const std::wstring LongPathPrefix;
 extern const std::wstring LongUncPathPrefix;
 extern const std::wstring UncPathPrefix;
+
+// True, with the thread's last error set to ERROR_INVALID_PARAMETER, when the
+// path holds a NUL character: the system would read it only up to there and
+// work on another path.
+bool RejectEmbeddedNul(const std::wstring& path);
 
 // True when the last occurrence of the character is the last character; true
 // for an empty text.
@@ -54,7 +61,10 @@ bool IsUncPath(const std::wstring& path);
 bool IsAbsolutePath(const std::wstring& path);
 // 'X:', 'X:\', '\', '\\server' or '\\server\share', with or without a long
 // prefix or trailing separators; a path without the prefix counts also when
-// its full form is one of them ('C:\dir\..').
+// its full form is one of them ('C:\dir\..'). In the device namespaces
+// ('\\?\', '\\.\') one name alone is a device or volume root
+// ('\\?\Volume{...}\'), and so is one device of the object namespace
+// ('\\?\GLOBALROOT\Device\HarddiskVolume1', '\\?\GLOBALROOT\??\C:').
 bool IsRootPath(const std::wstring& path);
 // Slashes become backslashes; trailing backslashes go, but never the root's.
 std::wstring NormalizePathSeparators(const std::wstring& path);
@@ -81,7 +91,8 @@ std::wstring ToFullLongPath(const std::wstring& path);
 bool IsDirectory(const std::wstring& path);
 bool PathExists(const std::wstring& path);
 // The topmost directory that creating the path's directories would add, or
-// the path itself when its parent exists; never a root.
+// the path itself when its parent exists; never a root. Empty for a path
+// that holds a NUL.
 std::wstring FindTopMissingDirectory(const std::wstring& path);
 // GetDriveTypeW of the path's root.
 UINT GetPathDriveType(const std::wstring& path);
@@ -93,7 +104,8 @@ std::wstring GetShortPath(const std::wstring& path);
 // Whether a directory on the way to the last component is a reparse point.
 bool PathHasReparsePoint(const std::wstring& path);
 // '\Device\HarddiskVolume1\x' becomes 'C:\x' when C: is that volume; the
-// fallback when no drive matches.
+// fallback when no drive matches. Every letter from A to Z is asked for its
+// device, so drives defined or removed meanwhile do not hide the others.
 std::wstring DevicePathToDrivePath(const std::wstring& path, const std::wstring& fallback);
 // Without a trailing separator; empty on failure.
 std::wstring GetModuleDirectory(HMODULE module);

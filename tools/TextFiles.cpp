@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "tools/FileToolsErrors.h"
 #include "tools/HandleTypes.h"
+#include "tools/Paths.h"
 #include "tools/StringTools.h"
 
 namespace Tools {
@@ -25,18 +28,69 @@ FileSystemError FileCallFailure(const std::wstring& path) {
   return FileFailure(path, ::GetLastError());
 }
 
+// Whether a file of size bytes fits the buffers of a read: the bytes, and
+// for the 8-bit encodings a text of up to one unit per byte.
+bool FitsOneRead(ULONGLONG size, FileEncoding encoding) {
+  if (encoding == Utf16) return size / 2 + 2 <= std::vector<wchar_t>().max_size();
+  return size <= std::string().max_size() && size <= std::wstring().max_size();
+}
+
+// Creates a new, empty file with the attributes in the directory of the
+// full path and gives its name. The name holds the process and thread, so
+// that writers of one directory never meet; a name left by a writer that
+// died is passed over.
+HANDLE CreateReplacement(const std::wstring& full, DWORD attributes, std::wstring& replacement) {
+  const std::wstring directory = full.substr(0, full.rfind(L'\\') + 1);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (unsigned attempt = 0; attempt < 1000 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    std::wostringstream name;
+    name << directory << L'~' << std::hex << ::GetCurrentProcessId() << L'-'
+         << ::GetCurrentThreadId() << L'-' << attempt << L".tmp";
+    replacement = name.str();
+    // CREATE_NEW: never someone else's file.
+    file = ::CreateFileW(replacement.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes,
+                         nullptr);
+    if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  return file;
+}
+
+// Puts the written replacement where path is. ReplaceFileW gives it the old
+// file's attributes; without an old file it is renamed into place. False
+// with the thread's last error; deletable says whether the replacement may
+// be deleted then, which is not so once the old file is gone.
+bool PutInPlace(const std::wstring& path, const std::wstring& replacement, bool oldFileThere,
+                bool& deletable) {
+  deletable = true;
+  if (oldFileThere) {
+    if (::ReplaceFileW(path.c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr))
+      return true;
+    const DWORD error = ::GetLastError();
+    // Without a backup this error means the old file is gone already and
+    // the text lives only in the replacement.
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) deletable = false;
+    // The old file went meanwhile: the replacement just takes its name.
+    else if (error != ERROR_FILE_NOT_FOUND)
+      return false;
+  }
+  return ::MoveFileExW(replacement.c_str(), path.c_str(), 0) != FALSE;
+}
+
 }  // namespace
 
 void ReadTxtFileToBuffer(const std::wstring& path, std::wstring& buffer, FileEncoding encoding) {
+  if (RejectEmbeddedNul(path)) FILE_TOOLS_THROW(1651, FileFailure(path, ERROR_INVALID_PARAMETER));
   // Sharing reading only: a writer cannot change the file under the read.
   FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) FILE_TOOLS_THROW(1651, FileCallFailure(path));
 
-  // The whole file goes through one read call, whose count is 32 bits.
+  // The whole file goes through one read call, whose count is 32 bits,
+  // into buffers that must hold it.
   LARGE_INTEGER size;
   if (!::GetFileSizeEx(file.Get(), &size)) FILE_TOOLS_THROW(1663, FileCallFailure(path));
-  if (size.HighPart != 0) FILE_TOOLS_THROW(1663, FileFailure(path, ERROR_FILE_TOO_LARGE));
+  if (size.HighPart != 0 || !FitsOneRead(static_cast<ULONGLONG>(size.QuadPart), encoding))
+    FILE_TOOLS_THROW(1663, FileFailure(path, ERROR_FILE_TOO_LARGE));
   const DWORD byteCount = size.LowPart;
   DWORD bytesRead = 0;
 
@@ -66,7 +120,11 @@ void ReadTxtFileToBuffer(const std::wstring& path, std::wstring& buffer, FileEnc
   }
 }
 
-void WriteTxtFileFromBuffer(const std::wstring& path, std::wstring& buffer, FileEncoding encoding) {
+namespace detail {
+
+void WriteTxtFileWith(const std::wstring& path, std::wstring& buffer, FileEncoding encoding,
+                      WriteCall write) {
+  if (RejectEmbeddedNul(path)) FILE_TOOLS_THROW(1731, FileFailure(path, ERROR_INVALID_PARAMETER));
   // Encoded first: a text that cannot be encoded leaves the file alone.
   // Conversions stop at the text's first NUL; UTF-16 keeps every unit.
   std::string narrow;
@@ -87,17 +145,65 @@ void WriteTxtFileFromBuffer(const std::wstring& path, std::wstring& buffer, File
       bytes = buffer.data();
       byteCount = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
       break;
+    default:
+      FILE_TOOLS_THROW(1750, EncodingError());
   }
 
-  // CREATE_ALWAYS empties a file already there.
-  FileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) FILE_TOOLS_THROW(1731, FileCallFailure(path));
+  // The old file must be free for writing, as it would have to be to be
+  // rewritten in place: a reader's refusal comes here, before anything is
+  // written, and so does a read-only file's, also where the system lets
+  // its owner open it for writing.
+  bool oldFileThere = false;
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+  {
+    FileHandle old(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    oldFileThere = old.IsValid();
+    if (!oldFileThere && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+      FILE_TOOLS_THROW(1731, FileCallFailure(path));
+    BY_HANDLE_FILE_INFORMATION information;
+    if (oldFileThere && ::GetFileInformationByHandle(old.Get(), &information)) {
+      if (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        FILE_TOOLS_THROW(1731, FileFailure(path, ERROR_ACCESS_DENIED));
+      // The new file takes them from the start, so that a rename keeps them
+      // where ReplaceFileW does not.
+      const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+      if (information.dwFileAttributes & kept) attributes = information.dwFileAttributes & kept;
+    }
+  }
 
+  // The text goes into a new file beside the old one, which stays whole
+  // until the new one is complete.
+  std::wstring full = path;
+  if (!GetFullPath(full)) FILE_TOOLS_THROW(1731, FileCallFailure(path));
+  std::wstring replacement;
+  FileHandle file(CreateReplacement(full, attributes, replacement));
+  if (!file) FILE_TOOLS_THROW(1731, FileCallFailure(path));
   DWORD bytesWritten = 0;
-  if (!::WriteFile(file.Get(), bytes, byteCount, &bytesWritten, nullptr))
-    FILE_TOOLS_THROW(1772, FileCallFailure(path));
-  if (bytesWritten != byteCount) FILE_TOOLS_THROW(1772, FileFailure(path, ERROR_WRITE_FAULT));
+  DWORD error = 0;
+  if (!write(file.Get(), bytes, byteCount, &bytesWritten, nullptr))
+    error = ::GetLastError();
+  else if (bytesWritten != byteCount)
+    error = ERROR_WRITE_FAULT;
+  file.Reset(INVALID_HANDLE_VALUE);
+  if (error != 0) {
+    ::DeleteFileW(replacement.c_str());
+    FILE_TOOLS_THROW(1772, FileFailure(path, error));
+  }
+
+  bool deletable = true;
+  if (!PutInPlace(full, replacement, oldFileThere, deletable)) {
+    error = ::GetLastError();
+    if (deletable) ::DeleteFileW(replacement.c_str());
+    FILE_TOOLS_THROW(1780, FileFailure(path, error));
+  }
+}
+
+}  // namespace detail
+
+void WriteTxtFileFromBuffer(const std::wstring& path, std::wstring& buffer, FileEncoding encoding) {
+  detail::WriteTxtFileWith(path, buffer, encoding, &::WriteFile);
 }
 
 }  // namespace FileTools

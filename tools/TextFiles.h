@@ -3,22 +3,28 @@
 // with no byte-order mark written, expected or removed (one at the start of
 // a file stays in the text as U+FEFF).
 //
-// A file is read or written whole: one open, one size query, one read or
-// one write. A text read ends at its first NUL (the first zero byte of an
-// 8-bit file, the first zero unit of a UTF-16 file). The path goes to
-// CreateFileW as given, without a long-path prefix. The file is opened
-// sharing reading only, so a write fails while the file is open in either
-// call, and a read fails while it is open for writing (FileSystemError with
-// the sharing-violation error). No state is kept: both calls may run on any
-// number of threads at once.
+// A file is read whole: one open, one size query, one read. A text read
+// ends at its first NUL (the first zero byte of an 8-bit file, the first
+// zero unit of a UTF-16 file). A file is written whole, with one write, into
+// a new file beside the old one, which then takes the old one's place
+// (ReplaceFileW, so it keeps the old file's attributes; a rename when there
+// was none): a write that fails, or a text that cannot be encoded, leaves
+// the old file as it was and no other file behind. The path goes to
+// CreateFileW as given, without a long-path prefix; one that holds a NUL is
+// refused (FileSystemError with ERROR_INVALID_PARAMETER). The file is opened
+// sharing reading only, so a write fails while the file is open in a read,
+// and a read fails while it is open for writing (FileSystemError with the
+// sharing-violation error); a read-only file is not replaced. No state is
+// kept: both calls may run on any number of threads at once.
 //
 // Failures throw the errors of tools/FileToolsErrors.h: FileSystemError
 // (OSErrorCodeTag, PathTag) when a file call fails, EncodingError (no
-// details) when a conversion does; a file too large for one read fails with
-// ERROR_FILE_TOO_LARGE, a short write with ERROR_WRITE_FAULT. A failed read
-// leaves the buffer as it was. The text is encoded before the file is
-// opened, so a text that cannot be encoded leaves the file untouched; a
-// failed write call leaves it behind, empty or partly written.
+// details) when a conversion does or the encoding is none of the three; a
+// file too large for one read, or for the strings that would hold it,
+// fails with ERROR_FILE_TOO_LARGE, a short write with
+// ERROR_WRITE_FAULT. A failed read leaves the buffer as it was.
+
+#include <windows.h>
 
 #include <string>
 
@@ -36,9 +42,16 @@ void ReadTxtFileToBuffer(const std::wstring& path, std::wstring& buffer, FileEnc
 
 // Replaces the file with the encoded text. Utf16 writes every unit, zero
 // units included; Utf8 and Ansi write the text up to its first NUL, without
-// a terminator; any other encoding value leaves the file empty. The buffer
-// is not changed.
+// a terminator. The buffer is not changed.
 void WriteTxtFileFromBuffer(const std::wstring& path, std::wstring& buffer, FileEncoding encoding);
+
+namespace detail {
+// WriteTxtFileFromBuffer with the write call handed in.
+typedef BOOL(WINAPI* WriteCall)(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD written,
+                                LPOVERLAPPED overlapped);
+void WriteTxtFileWith(const std::wstring& path, std::wstring& buffer, FileEncoding encoding,
+                      WriteCall write);
+}  // namespace detail
 
 }  // namespace FileTools
 }  // namespace Tools

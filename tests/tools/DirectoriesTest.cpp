@@ -4,6 +4,7 @@
 
 #include "tools/Directories.h"
 
+#include "tools/CdaTracks.h"
 #include "tools/FileToolsErrors.h"
 #include "tools/Paths.h"
 
@@ -186,8 +187,6 @@ TEST_F(Directories, RootsAreRefusedUntouched) {
   ASSERT_TRUE(PathExists(L"R:\\sub\\file"));
   wchar_t current[MAX_PATH] = {};
   ASSERT_NE(0u, ::GetCurrentDirectoryW(MAX_PATH, current));
-  // '\' and relative paths then stand for the mapped drive.
-  ASSERT_TRUE(::SetCurrentDirectoryW(L"R:\\"));
 
   const struct {
     const char* name;
@@ -213,13 +212,21 @@ TEST_F(Directories, RootsAreRefusedUntouched) {
                             L"\\\\?\\UNC\\server",
                             L"\\\\?\\UNC\\server\\share",
                             L"\\\\?\\UNC\\server\\share\\",
-                            L"\\\\?\\"};
-  for (const auto& operation : operations) {
-    for (const wchar_t* root : roots) {
-      ::SetLastError(0);
-      EXPECT_TRUE(operation.refused(root)) << operation.name << " " << Narrow(root);
-      EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), ::GetLastError())
-          << operation.name << " " << Narrow(root);
+                            L"\\\\?\\",
+                            L"\\\\?\\GLOBALROOT\\??\\R:\\",
+                            L"\\\\.\\R:\\"};
+  // '\' and relative paths stand for the mapped drive, and 'R:' for its
+  // current directory, which need not be its root.
+  for (const wchar_t* here : {L"R:\\", L"R:\\sub"}) {
+    ASSERT_TRUE(::SetCurrentDirectoryW(here));
+    for (const auto& operation : operations) {
+      for (const wchar_t* root : roots) {
+        ::SetLastError(0);
+        EXPECT_TRUE(operation.refused(root))
+            << operation.name << " " << Narrow(root) << " from " << Narrow(here);
+        EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), ::GetLastError())
+            << operation.name << " " << Narrow(root) << " from " << Narrow(here);
+      }
     }
   }
   // The shell expands wildcards and resolves relative paths itself.
@@ -346,21 +353,47 @@ TEST(DirectoryLevels, UncScanNeverMakesTheServerOrTheShare) {
 
 std::wstring foreign;
 
-// A move that fails after someone else put a folder among the new levels.
+// Someone else puts a folder into one of the new levels as the move fails.
 BOOL WINAPI FailAfterAForeignFolder(LPCWSTR, LPCWSTR, DWORD) {
   ::CreateDirectoryW(foreign.c_str(), nullptr);
   ::SetLastError(ERROR_ACCESS_DENIED);
   return FALSE;
 }
 
-TEST_F(Directories, MoveRollbackLeavesAForeignFolder) {
+// Someone else makes a level that was missing, just before the move does.
+BOOL WINAPI ForeignMakesTheLevel(LPCWSTR path, LPSECURITY_ATTRIBUTES security) {
+  if (foreign == RemoveLongPathPrefix(path)) ::CreateDirectoryW(path, nullptr);
+  return ::CreateDirectoryW(path, security);
+}
+
+BOOL WINAPI MoveRefused(LPCWSTR, LPCWSTR, DWORD) {
+  ::SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
+// The rollback removes the levels this move made, and only while empty.
+TEST_F(Directories, MoveRollbackRemovesOnlyTheLevelsItMade) {
+  const struct {
+    const char* name;
+    detail::LevelMaker makeLevel;
+    detail::MoveCall move;
+    const wchar_t* foreign;
+  } cases[] = {
+      {"a folder put into a new level", &::CreateDirectoryW, &FailAfterAForeignFolder,
+       L"new\\foreign"},
+      {"a missing level made meanwhile", &ForeignMakesTheLevel, &MoveRefused, L"new"},
+  };
   Put(At(L"src"));
-  foreign = At(L"new\\foreign");
-  EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED),
-            detail::MovePathWith(At(L"src"), At(L"new\\deep\\dst"), 0, &FailAfterAForeignFolder));
-  EXPECT_FALSE(PathExists(At(L"new\\deep")));
-  EXPECT_TRUE(IsDirectory(At(L"new\\foreign")));
-  EXPECT_TRUE(PathExists(At(L"src")));
+  for (const auto& c : cases) {
+    foreign = At(c.foreign);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED),
+              detail::MovePathWith(At(L"src"), At(L"new\\deep\\dst"), 0, c.makeLevel, c.move))
+        << c.name;
+    EXPECT_FALSE(PathExists(At(L"new\\deep"))) << c.name;
+    EXPECT_TRUE(IsDirectory(foreign)) << c.name;
+    EXPECT_TRUE(PathExists(At(L"src"))) << c.name;
+    DeleteDirectory(At(L"new"));
+  }
 }
 
 struct CopyFailure {
@@ -401,6 +434,16 @@ TEST_F(Directories, CopyIntoTakesAFreeNameAndMakesTheDirectory) {
   EXPECT_EQ(7u, GetFileSize64(At(L"new\\deep\\a.txt")));
 }
 
+// A source whose name is a device name to the system (reachable only
+// through the long prefix) is copied under a repaired name, not under one
+// that would open the device.
+TEST_F(Directories, CopyOfADeviceNamedFileTakesARepairedName) {
+  Put(LongPathPrefix + At(L"aux.tar.gz"), "payload");
+  EXPECT_EQ(At(L"out\\---.tar.gz"), CopyFileInto(LongPathPrefix + At(L"aux.tar.gz"), At(L"out")));
+  EXPECT_EQ(7u, GetFileSize64(At(L"out\\---.tar.gz")));
+  ::DeleteFileW((LongPathPrefix + At(L"aux.tar.gz")).c_str());
+}
+
 TEST_F(Directories, CopyFailuresCarryTheirDetails) {
   const CopyFailure missing = CopyFailureOf(At(L"missing.txt"), At(L"out"));
   ASSERT_TRUE(missing.thrown);
@@ -419,6 +462,77 @@ TEST_F(Directories, CopyFailuresCarryTheirDetails) {
   EXPECT_NE(0, blocked.code);
   EXPECT_EQ(At(L"blocker\\sub"), blocked.directory);
   EXPECT_EQ(L"a.txt", blocked.name);
+}
+
+// The system reads a path only up to its first NUL: what stands behind one
+// would be another path, or for the shell a second one to delete.
+TEST_F(Directories, PathsHoldingANulAreRefusedUntouched) {
+  ASSERT_TRUE(CreateDirectoryTree(At(L"sub")));
+  Put(At(L"sub\\file"));
+  Put(At(L"keep.txt"));
+  Put(At(L"other"));
+  const std::wstring nul(1, L'\0');
+  const std::wstring below = At(L"sub") + nul + L"\\..\\..";
+  const std::wstring keep = At(L"keep.txt") + nul + L".bak";
+  const std::wstring made = At(L"made") + nul + L"\\x";
+
+  const struct {
+    const char* name;
+    std::function<bool()> refused;
+  } calls[] = {
+      {"DeleteDirectoryTree", [&] { return !DeleteDirectoryTree(below); }},
+      {"DeleteDirectory", [&] { return !DeleteDirectory(below); }},
+      {"DeleteWithShell", [&] { return DeleteWithShell(At(L"sub") + nul + At(L"keep.txt")) != 0; }},
+      {"DeleteDirectoryEntry",
+       [&] {
+         WIN32_FIND_DATAW entry;
+         ::ZeroMemory(&entry, sizeof(entry));
+         lstrcpyW(entry.cFileName, L"keep.txt");
+         return !DeleteDirectoryEntry(full + nul + L"\\x", entry);
+       }},
+      {"CreateDirectoryIfMissing", [&] { return !CreateDirectoryIfMissing(made); }},
+      {"CreateDirectoryTree", [&] { return !CreateDirectoryTree(made); }},
+      {"CreateDirectoryLevels",
+       [&] { return !CreateDirectoryLevels(LongPathPrefix + made, LongPathPrefix); }},
+      {"MovePath source", [&] { return MovePath(keep, At(L"moved"), 0) != 0; }},
+      {"MovePath destination",
+       [&] { return MovePath(At(L"other"), keep, MOVEFILE_REPLACE_EXISTING) != 0; }},
+      {"OpenFileHandle",
+       [&] { return !OpenFileHandle(keep, GENERIC_WRITE, 0, CREATE_ALWAYS, 0).IsValid(); }},
+      {"GetFileSize64", [&] { return GetFileSize64(keep) == 0; }},
+      {"GetLastWriteTime", [&] { return GetLastWriteTime(keep) == 0; }},
+      {"CanOpenWithAccess", [&] { return !CanOpenWithAccess(keep, GENERIC_READ); }},
+      {"PathExists", [&] { return !PathExists(keep); }},
+      {"IsDirectory", [&] { return !IsDirectory(At(L"sub") + nul + L"x"); }},
+      {"GetFullPath",
+       [&] {
+         std::wstring path = keep;
+         return !GetFullPath(path) && path == keep;
+       }},
+      {"ToFullLongPath", [&] { return ToFullLongPath(keep).empty(); }},
+      {"FindTopMissingDirectory", [&] { return FindTopMissingDirectory(made).empty(); }},
+      {"PathHasReparsePoint", [&] { return !PathHasReparsePoint(below + L"\\x"); }},
+      {"QueryLongPathName",
+       [&] {
+         std::wstring out = L"kept";
+         return QueryLongPathName(keep, out) == ERROR_INVALID_PARAMETER && out == L"kept";
+       }},
+      {"IsAudioCdDirectory", [&] { return !IsAudioCdDirectory(below); }},
+  };
+  for (const auto& call : calls) {
+    ::SetLastError(0);
+    EXPECT_TRUE(call.refused()) << call.name;
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), ::GetLastError()) << call.name;
+  }
+  const CopyFailure copy = CopyFailureOf(At(L"keep.txt"), made);
+  EXPECT_TRUE(copy.thrown);
+  EXPECT_EQ(ERROR_INVALID_PARAMETER, copy.code);
+
+  EXPECT_TRUE(PathExists(At(L"sub\\file")));
+  EXPECT_EQ(5u, GetFileSize64(At(L"keep.txt")));
+  EXPECT_TRUE(PathExists(At(L"other")));
+  EXPECT_FALSE(PathExists(At(L"made")));
+  EXPECT_FALSE(PathExists(At(L"moved")));
 }
 
 }  // namespace

@@ -41,12 +41,16 @@ TEST(FileNameChars, LegalAndIllegal) {
   EXPECT_TRUE(IsNotSpaceOrDot(L'\t'));
 }
 
-TEST(FileNameChars, ReservedDeviceNamesAreWholeNamesInAnyCase) {
-  const wchar_t* reserved[] = {L"CON",  L"con",  L"Prn",  L"aux", L"NUL",
-                               L"com1", L"COM9", L"lpt1", L"Lpt9"};
+// The system's rule: what stands before the first dot, less trailing
+// spaces, in any case.
+TEST(FileNameChars, ReservedDeviceNamesFollowTheSystemsRule) {
+  const wchar_t* reserved[] = {L"CON",        L"con",        L"Prn",     L"aux",      L"NUL",
+                               L"com1",       L"COM9",       L"lpt1",    L"Lpt9",     L"CONIN$",
+                               L"conout$",    L"con ",       L"con.txt", L"CON .txt", L"nul.",
+                               L"aux.tar.gz", L"Conout$.log"};
   for (const wchar_t* name : reserved) EXPECT_TRUE(IsReservedDeviceName(name)) << Narrow(name);
-  const wchar_t* free[] = {L"",     L"CON1", L"COM0", L"COM10",  L"LPT10",
-                           L"con ", L" con", L"co",   L"con.txt"};
+  const wchar_t* free[] = {L"",   L"CON1", L"COM0",  L"COM10", L"LPT10",   L" con",
+                           L"co", L"con-", L"conin", L"a.con", L"xaux.txt"};
   for (const wchar_t* name : free) EXPECT_FALSE(IsReservedDeviceName(name)) << Narrow(name);
 }
 
@@ -79,7 +83,10 @@ TEST(FileNameFinders, RecordsOfEachKind) {
       {"reserved", reserved, L"aux.log", {{3, 0, 3}}},
       {"reserved", reserved, L"nul", {{3, 0, 3}}},
       {"reserved", reserved, L"com1x.txt", {}},
-      {"reserved", reserved, L"aux.tar.gz", {}},
+      {"reserved", reserved, L"aux.tar.gz", {{3, 0, 3}}},
+      {"reserved", reserved, L"CON .txt", {{3, 0, 3}}},
+      {"reserved", reserved, L"CONOUT$.log", {{3, 0, 7}}},
+      {"reserved", reserved, L"a.con", {}},
       {"tooLong", tooLong, std::wstring(300, L'x'), {{4, 255, 45}}},
       {"tooLong", tooLong, std::wstring(256, L'x'), {{4, 255, 1}}},
       {"tooLong", tooLong, std::wstring(255, L'x'), {}},
@@ -105,6 +112,10 @@ TEST(FileNameRepairs, ComposeShortensOnlyTheRoot) {
   EXPECT_EQ(L".txt", ComposeFileName(L"", L"", L"", L"txt"));
   const std::wstring exact(255, L'e');
   EXPECT_EQ(exact, ComposeFileName(L"", exact, L"", L""));
+  // Never half a character: the name is one shorter instead.
+  const std::wstring pairs = std::wstring(251, L'r') + L"\U0001F600\U0001F600";
+  EXPECT_EQ(std::wstring(251, L'r') + L".tx", ComposeFileName(L"", pairs, L"", L"tx"));
+  EXPECT_EQ(std::wstring(251, L'r') + L"\U0001F600.t", ComposeFileName(L"", pairs, L"", L"t"));
   // The decoration alone does not fit: the root cannot give way enough.
   EXPECT_THROW(ComposeFileName(L"", L"ab", L"", std::wstring(255, L'x')), std::out_of_range);
 }
@@ -118,10 +129,11 @@ TEST(FileNameRepairs, ReplacersKeepTheLength) {
     const wchar_t* name;
     const wchar_t* expected;
   } cases[] = {
-      {illegal, L"a<b>c", L"a_b_c"}, {illegal, L"abc", L"abc"},
-      {trailing, L"a. .", L"a___"},  {trailing, L"...", L"___"},
-      {trailing, L"a.b", L"a.b"},    {reserved, L"con.txt", L"___.txt"},
-      {reserved, L"LPT3", L"____"},  {reserved, L"con.a.b", L"con.a.b"},
+      {illegal, L"a<b>c", L"a_b_c"},        {illegal, L"abc", L"abc"},
+      {trailing, L"a. .", L"a___"},         {trailing, L"...", L"___"},
+      {trailing, L"a.b", L"a.b"},           {reserved, L"con.txt", L"___.txt"},
+      {reserved, L"LPT3", L"____"},         {reserved, L"con.a.b", L"___.a.b"},
+      {reserved, L"CON .txt", L"___ .txt"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(std::wstring(c.expected), c.fn(c.name, L'_')) << Narrow(c.name);
@@ -148,6 +160,15 @@ TEST(FileNameRepairs, FixNameErrorsRepairsTheComposedName) {
       // An extension of 254 leaves no room for the root at all.
       {L"0123456789", std::wstring(254, L'e'), L"", L"", L'-', L"." + std::wstring(254, L'e')},
       {std::wstring(300, L'r'), L"txt", L"", L"", L'-', std::wstring(251, L'r') + L".txt"},
+      // Names that the system opens as devices.
+      {L"CON ", L"txt", L"", L"", L'-', L"--- .txt"},
+      {L"CONIN$", L"", L"", L"", L'-', L"------"},
+      {L"CONOUT$", L"log", L"", L"", L'-', L"-------.log"},
+      {L"nul.tar", L"gz", L"", L"", L'-', L"---.tar.gz"},
+      // The cut falls between the two halves of a surrogate pair: the whole
+      // character goes.
+      {std::wstring(250, L'a') + L"\U0001F600\U0001F600", L"txt", L"", L"", L'-',
+       std::wstring(250, L'a') + L".txt"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.expected, FixNameErrors(c.root, c.corrective, c.extension, c.suffix, c.prefix))
@@ -292,6 +313,15 @@ TEST_F(ChoosingNames, FirstFreeVariantWithOrWithoutTrailingBackslash) {
   ASSERT_TRUE(::CreateDirectoryW((dir + L"\\x-y(2)").c_str(), nullptr));
   EXPECT_EQ(L"x-y(3)", ChooseName(dir, L"x*y", L'-', L""));
   ::RemoveDirectoryW((dir + L"\\x-y(2)").c_str());
+}
+
+// Every numbered variant of a device name would be the device again, and
+// the device always exists.
+TEST_F(ChoosingNames, DeviceNamesAreRepairedBeforeTheyAreTried) {
+  EXPECT_EQ(L"___.tar.gz", ChooseName(dir, L"aux.tar", L'_', L"gz"));
+  EXPECT_EQ(L"-------.log", ChooseName(dir, L"CONOUT$", L'-', L"log"));
+  Make(L"___.tar.gz");
+  EXPECT_EQ(L"___.tar(2).gz", ChooseName(dir, L"aux.tar", L'_', L"gz"));
 }
 
 TEST_F(ChoosingNames, CounterStandsAtTheEndOfTheShortenedRoot) {

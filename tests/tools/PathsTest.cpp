@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -110,6 +112,36 @@ TEST(PathStrings, AbsolutePathKinds) {
     EXPECT_EQ(c.unc, IsUncPath(c.path)) << Narrow(c.path);
     EXPECT_EQ(c.driveRooted || c.unc, IsAbsolutePath(c.path)) << Narrow(c.path);
   }
+}
+
+// Deleting any of these would empty a whole volume or share.
+TEST(PathStrings, RootsInEverySpelling) {
+  const std::wstring volume = L"Volume{01234567-89ab-cdef-0123-456789abcdef}";
+  const std::wstring roots[] = {L"C:",
+                                L"C:\\",
+                                L"\\",
+                                L"\\\\server\\share\\",
+                                L"\\\\?\\C:\\",
+                                L"\\\\?\\UNC\\server\\share",
+                                L"\\\\?\\" + volume + L"\\",
+                                L"\\\\?\\" + volume,
+                                L"\\\\.\\" + volume + L"\\",
+                                L"\\\\?\\GLOBALROOT\\??\\C:\\",
+                                L"\\\\?\\GLOBALROOT\\GLOBAL??\\C:",
+                                L"\\\\?\\GLOBALROOT\\DosDevices\\" + volume + L"\\",
+                                L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\",
+                                L"\\\\.\\GLOBALROOT\\Device\\HarddiskVolume1",
+                                L"//?/globalroot/device/harddiskvolume1/",
+                                L"\\\\?\\GLOBALROOT\\"};
+  for (const std::wstring& root : roots) EXPECT_TRUE(IsRootPath(root)) << Narrow(root);
+  const std::wstring below[] = {L"C:\\dir",
+                                L"\\\\server\\share\\dir",
+                                L"\\\\?\\C:\\dir",
+                                L"\\\\?\\" + volume + L"\\dir",
+                                L"\\\\?\\GLOBALROOT\\??\\C:\\dir",
+                                L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\dir",
+                                L"\\\\.\\GLOBALROOT\\Device\\HarddiskVolume1\\dir\\"};
+  for (const std::wstring& path : below) EXPECT_FALSE(IsRootPath(path)) << Narrow(path);
 }
 
 TEST(PathStrings, SplitAtLastDotLooksAtTheWholePath) {
@@ -369,6 +401,50 @@ TEST(PathDrives, DevicePathToDrivePathMatchesWholeComponents) {
   EXPECT_EQ(L"fallback", DevicePathToDrivePath(device, L"fallback"));
   EXPECT_EQ(L"fallback", DevicePathToDrivePath(device + L"0\\x", L"fallback"));
   EXPECT_EQ(L"fallback", DevicePathToDrivePath(L"\\Device\\Nothing\\x", L"fallback"));
+}
+
+// Another program maps and unmaps a drive letter meanwhile: a list of the
+// drives grows between the calls that size and read it, and may even miss
+// C: while the other drive is being defined.
+TEST(PathDrives, DevicePathToDrivePathWhileTheDrivesChange) {
+  wchar_t target[MAX_PATH] = {};
+  ASSERT_NE(0u, ::QueryDosDeviceW(L"C:", target, MAX_PATH));
+  const std::wstring device = target;
+  wchar_t current[MAX_PATH] = {};
+  ASSERT_NE(0u, ::GetCurrentDirectoryW(MAX_PATH, current));
+  const std::wstring folder = std::wstring(current) + L"\\changing";
+  ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+  {
+    TestSupport::MappedDrive probe(L'K', folder);
+    if (!probe.Mapped()) {
+      ::RemoveDirectoryW(folder.c_str());
+      GTEST_SKIP() << "no drive can be mapped here";
+    }
+  }
+
+  std::atomic<bool> stop(false);
+  std::atomic<int> changes(0);
+  HANDLE started = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(nullptr, started);
+  std::thread mapper([&] {
+    while (!stop) {
+      TestSupport::MappedDrive drive(L'K', folder);
+      ++changes;
+      ::SetEvent(started);
+    }
+  });
+  ::WaitForSingleObject(started, INFINITE);
+  int wrong = 0;
+  for (int i = 0; i < 3000; ++i) {
+    if (DevicePathToDrivePath(device + L"\\x", L"fallback") != L"C:\\x") ++wrong;
+  }
+  const int changesDuringLookups = changes;
+  stop = true;
+  mapper.join();
+  ::CloseHandle(started);
+  ::RemoveDirectoryW(folder.c_str());
+  EXPECT_EQ(0, wrong) << "of 3000 lookups, with " << changesDuringLookups << " changes";
+  EXPECT_GT(changesDuringLookups, 1);
 }
 
 TEST(PathModules, ModuleDirectory) {

@@ -15,6 +15,7 @@
 #include <winioctl.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,29 @@ namespace Info = Tools::FileTools::ErrorInfo;
 const FileEncoding Encodings[] = {Utf8, Utf16, Ansi};
 const FileEncoding Unknown = static_cast<FileEncoding>(3);
 
+void PutFile(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  DWORD written = 0;
+  const BOOL wrote =
+      ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  ::CloseHandle(file);
+  ASSERT_TRUE(wrote && written == bytes.size());
+}
+
+std::string FileBytes(const std::wstring& path) {
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<no file>";
+  std::string bytes(4096, '\0');
+  DWORD read = 0;
+  ::ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
+  ::CloseHandle(file);
+  bytes.resize(read);
+  return bytes;
+}
+
 class TextFiles : public ::testing::Test {
  protected:
   // Each test works on one file in the test's scratch folder.
@@ -37,28 +61,8 @@ class TextFiles : public ::testing::Test {
 
   void TearDown() override { ::DeleteFileW(path.c_str()); }
 
-  void Put(const std::string& bytes) {
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file);
-    DWORD written = 0;
-    const BOOL wrote =
-        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    ::CloseHandle(file);
-    ASSERT_TRUE(wrote && written == bytes.size());
-  }
-
-  std::string Bytes() {
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<no file>";
-    std::string bytes(4096, '\0');
-    DWORD read = 0;
-    ::ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
-    ::CloseHandle(file);
-    bytes.resize(read);
-    return bytes;
-  }
+  void Put(const std::string& bytes) { PutFile(path, bytes); }
+  std::string Bytes() const { return FileBytes(path); }
 
   std::wstring Read(FileEncoding encoding, const std::wstring& before = L"before") {
     std::wstring buffer = before;
@@ -190,9 +194,33 @@ TEST_F(TextFiles, EmptyFileAndEmptyText) {
 
 TEST_F(TextFiles, EncodingOutsideTheThreeReadsNothingAndWritesNothing) {
   Put("content");
-  EXPECT_EQ(L"before", Read(Unknown));
-  Write(L"text", Unknown);
-  EXPECT_EQ("", Bytes());
+  for (const FileEncoding encoding : {Unknown, static_cast<FileEncoding>(7)}) {
+    EXPECT_EQ(L"before", Read(encoding));
+    std::wstring text = L"text";
+    const Failure failure = FailureOf([&] { WriteTxtFileFromBuffer(path, text, encoding); });
+    EXPECT_TRUE(failure.encoding) << "encoding " << encoding;
+    EXPECT_EQ(1750, failure.line);
+    EXPECT_EQ("content", Bytes()) << "the old file survives";
+  }
+}
+
+TEST_F(TextFiles, PathHoldingANulIsRefusedUntouched) {
+  Put("content");
+  const std::wstring longer = path + std::wstring(1, L'\0') + L".bak";
+  std::wstring text = L"new";
+  const Failure written = FailureOf([&] { WriteTxtFileFromBuffer(longer, text, Utf8); });
+  EXPECT_TRUE(written.fileSystem);
+  EXPECT_EQ(ERROR_INVALID_PARAMETER, written.code.value());
+  EXPECT_EQ(1731, written.line);
+  EXPECT_EQ(longer, written.path);
+  EXPECT_EQ("content", Bytes());
+
+  std::wstring buffer = L"kept";
+  const Failure read = FailureOf([&] { ReadTxtFileToBuffer(longer, buffer, Utf8); });
+  EXPECT_TRUE(read.fileSystem);
+  EXPECT_EQ(ERROR_INVALID_PARAMETER, read.code.value());
+  EXPECT_EQ(1651, read.line);
+  EXPECT_EQ(L"kept", buffer);
 }
 
 TEST_F(TextFiles, MissingFileFailsWithItsErrorAndPath) {
@@ -270,27 +298,126 @@ TEST_F(TextFiles, TextBeyondTheAnsiCodePageLeavesTheFileAlone) {
   EXPECT_EQ("old content", Bytes()) << "the old file survives";
 }
 
+// Beyond what one read takes (4 GiB and more), and beyond what the
+// process's strings can hold (2.5 GiB), in every encoding.
 TEST_F(TextFiles, FileTooLargeForOneReadSaysSo) {
-  // Sparse where the file system allows: 4 GiB and one byte, never written.
-  {
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file);
-    DWORD returned = 0;
-    ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
-    LARGE_INTEGER size;
-    size.QuadPart = 0x100000001LL;
-    const bool sized = ::SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
-    ::CloseHandle(file);
-    if (!sized) GTEST_SKIP() << "no room for a 4 GiB file: error " << ::GetLastError();
+  for (const long long bytes : {0xA0000000LL, 0x100000001LL}) {
+    // Sparse where the file system allows: the size is set, nothing written.
+    {
+      HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(INVALID_HANDLE_VALUE, file);
+      DWORD returned = 0;
+      ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+      LARGE_INTEGER size;
+      size.QuadPart = bytes;
+      const bool sized =
+          ::SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+      ::CloseHandle(file);
+      ASSERT_TRUE(sized) << "a sparse file of " << bytes << " bytes: error " << ::GetLastError();
+    }
+    for (const FileEncoding encoding : Encodings) {
+      std::wstring buffer = L"kept";
+      const Failure failure = FailureOf([&] { ReadTxtFileToBuffer(path, buffer, encoding); });
+      EXPECT_TRUE(failure.fileSystem) << bytes << " bytes, encoding " << encoding;
+      EXPECT_EQ(ERROR_FILE_TOO_LARGE, failure.code.value())
+          << bytes << " bytes, encoding " << encoding;
+      EXPECT_EQ(1663, failure.line) << bytes << " bytes, encoding " << encoding;
+      EXPECT_EQ(L"kept", buffer);
+    }
   }
-  std::wstring buffer = L"kept";
-  const Failure failure = FailureOf([&] { ReadTxtFileToBuffer(path, buffer, Utf8); });
-  EXPECT_TRUE(failure.fileSystem);
-  ASSERT_TRUE(failure.hasCode);
-  EXPECT_EQ(ERROR_FILE_TOO_LARGE, failure.code.value());
-  EXPECT_EQ(1663, failure.line);
-  EXPECT_EQ(L"kept", buffer);
+}
+
+// Writes in a folder of their own, whose listing shows any file left over.
+class TextFileReplacement : public ::testing::Test {
+ protected:
+  const std::wstring folder = L"replaced";
+  const std::wstring path = folder + L"\\kept.txt";
+
+  void SetUp() override { ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr)); }
+  void TearDown() override {
+    for (const std::wstring& name : Names()) {
+      const std::wstring entry = folder + L"\\" + name;
+      ::SetFileAttributesW(entry.c_str(), FILE_ATTRIBUTE_NORMAL);
+      ::DeleteFileW(entry.c_str());
+    }
+    EXPECT_TRUE(::RemoveDirectoryW(folder.c_str()));
+  }
+
+  std::vector<std::wstring> Names() const {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE listing = ::FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (listing == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name != L"." && name != L"..") names.push_back(name);
+    } while (::FindNextFileW(listing, &entry));
+    ::FindClose(listing);
+    return names;
+  }
+
+  void Put(const std::string& bytes) { PutFile(path, bytes); }
+  std::string Bytes() const { return FileBytes(path); }
+};
+
+// A volume that fills up: part of the bytes go down, then the write fails.
+BOOL WINAPI WriteUntilTheDiskIsFull(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD written,
+                                    LPOVERLAPPED overlapped) {
+  ::WriteFile(file, bytes, count / 2, written, overlapped);
+  ::SetLastError(ERROR_DISK_FULL);
+  return FALSE;
+}
+
+// A write that reports success for fewer bytes than it was given.
+BOOL WINAPI WriteShort(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD written,
+                       LPOVERLAPPED overlapped) {
+  return ::WriteFile(file, bytes, count - 1, written, overlapped);
+}
+
+TEST_F(TextFileReplacement, FailedWriteLeavesTheOldFileAndNoOtherFile) {
+  const struct {
+    const char* name;
+    FT::detail::WriteCall write;
+    DWORD error;
+  } writes[] = {{"disk full", &WriteUntilTheDiskIsFull, ERROR_DISK_FULL},
+                {"short write", &WriteShort, ERROR_WRITE_FAULT}};
+  std::wstring text(1 << 20, L'n');
+  for (const auto& write : writes) {
+    for (const bool oldFile : {true, false}) {
+      if (oldFile) Put("old content");
+      const Failure failure =
+          FailureOf([&] { FT::detail::WriteTxtFileWith(path, text, Utf8, write.write); });
+      EXPECT_TRUE(failure.fileSystem) << write.name;
+      EXPECT_EQ(static_cast<int>(write.error), failure.code.value()) << write.name;
+      EXPECT_EQ(1772, failure.line) << write.name;
+      EXPECT_EQ(path, failure.path) << write.name;
+      EXPECT_EQ(oldFile ? "old content" : "<no file>", Bytes()) << write.name;
+      EXPECT_EQ(std::vector<std::wstring>(oldFile ? 1 : 0, L"kept.txt"), Names()) << write.name;
+      ::DeleteFileW(path.c_str());
+    }
+  }
+}
+
+TEST_F(TextFileReplacement, NewTextTakesThePlaceAndTheAttributesOfTheOld) {
+  std::wstring text = L"first";
+  WriteTxtFileFromBuffer(path, text, Utf8);
+  EXPECT_EQ("first", Bytes());
+  ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  text = L"second";
+  WriteTxtFileFromBuffer(path, text, Utf8);
+  EXPECT_EQ("second", Bytes());
+  EXPECT_NE(0u, ::GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(std::vector<std::wstring>(1, L"kept.txt"), Names());
+
+  // A read-only file is not replaced.
+  ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  text = L"third";
+  const Failure failure = FailureOf([&] { WriteTxtFileFromBuffer(path, text, Utf8); });
+  EXPECT_EQ(ERROR_ACCESS_DENIED, failure.code.value());
+  EXPECT_EQ(1731, failure.line);
+  EXPECT_EQ("second", Bytes());
+  EXPECT_EQ(std::vector<std::wstring>(1, L"kept.txt"), Names());
 }
 
 }  // namespace
