@@ -78,7 +78,9 @@ inline std::string UnixPathOf(const std::wstring& path) {
   return unixPath;
 }
 
-// The letter stands for the folder (full path) while the object lives.
+// The letter stands for the folder (full path) while the object lives. The
+// letter is the whole prefix's: a program that maps one, or that reads the
+// drive list, holds CTest's drive_letters lock (tests/tools/CMakeLists.txt).
 class MappedDrive {
  public:
   MappedDrive(wchar_t letter, const std::wstring& folder, UINT type = DRIVE_FIXED)
