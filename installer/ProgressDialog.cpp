@@ -8,6 +8,7 @@
 #include <boost/bind/bind.hpp>
 
 namespace {
+// How far above the middle the text's rectangle starts.
 const int TextOffset = 20;
 }  // namespace
 
@@ -118,5 +119,7 @@ LRESULT ProgressDialog::OnEraseBkgnd(HDC dc) {
 }
 
 LRESULT ProgressDialog::OnPaint() {
-  return PaintDialogText(*this, font.Get(), IDS_DOWNLOADING, TextOffset);
+  return PaintDialogText(*this, font.Get(), IDS_DOWNLOADING, TextRect(GetClientRect()));
 }
+
+RECT ProgressDialog::TextRect(const RECT& client) { return DialogTextRect(client, TextOffset); }
