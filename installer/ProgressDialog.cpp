@@ -1,6 +1,7 @@
 #include "installer/ProgressDialog.h"
 
 #include "installer/DialogPainting.h"
+#include "installer/ProgressMessage.h"
 #include "installer/resources/ResourceIds.h"
 
 #include <commctrl.h>

@@ -4,7 +4,6 @@
 // one sits in the modal loop; every test has a watchdog.
 
 #include "download_services/DataChunk.h"
-#include "installer/DownloadRequest.h"
 #include "installer/ErrorDialog.h"
 #include "installer/HttpDownload.h"
 #include "installer/ProgressDialog.h"
