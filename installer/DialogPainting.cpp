@@ -33,10 +33,10 @@ RECT DialogTextRect(const RECT& client, int offset) {
   return text;
 }
 
-LRESULT PaintDialogText(const Wnd::Window& window, HFONT font, UINT textId, int offset) {
+LRESULT PaintDialogText(const Wnd::Window& window, HFONT font, UINT textId, const RECT& where) {
   Wnd::PaintDC dc(window.Handle());
   if (!dc.Get()) return 0;
-  RECT text = DialogTextRect(window.GetClientRect(), offset);
+  RECT text = where;
   Wnd::Selection selected(dc.Get(), font);
   ::SetBkMode(dc.Get(), TRANSPARENT);
   const std::wstring line = Wnd::LoadResourceString(textId);

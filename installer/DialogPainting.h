@@ -23,5 +23,5 @@ LRESULT EraseDialogBackground(const Wnd::Window& window, HDC dc, HBITMAP backgro
 // to the middle, ending at half the height and starting offset above it.
 RECT DialogTextRect(const RECT& client, int offset);
 
-// Paints the string resource textId into DialogTextRect, in font.
-LRESULT PaintDialogText(const Wnd::Window& window, HFONT font, UINT textId, int offset);
+// Paints the string resource textId into where (client coordinates), in font.
+LRESULT PaintDialogText(const Wnd::Window& window, HFONT font, UINT textId, const RECT& where);

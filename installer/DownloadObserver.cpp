@@ -1,7 +1,7 @@
 #include "installer/DownloadObserver.h"
 
 #include "download_services/TransferStatus.h"
-#include "installer/DownloadRequest.h"
+#include "installer/ProgressMessage.h"
 
 #include <algorithm>
 #include <limits>

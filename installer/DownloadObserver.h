@@ -8,7 +8,8 @@
 // a block that cannot be written in full, and a status the observer does
 // not know all end the same way: the file is closed and deleted (also one
 // that this observer did not create) and the download counts as failed. A
-// completed transfer that brought no data leaves the path untouched.
+// completed transfer that brought no data still leaves a file: an empty
+// one, replacing what stood at the path.
 //
 // The percentage is bytes written x 100 / total size, 0 while the size is
 // unknown, and may pass 100 when the server sends more than it announced.

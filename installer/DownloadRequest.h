@@ -7,7 +7,3 @@ struct DownloadRequest {
   std::wstring url;
   std::wstring filePath;
 };
-
-// Posted to the progress window when the stored percentage has moved; the
-// value itself is in the window's percent field.
-const unsigned int WM_DOWNLOAD_PROGRESS = 0x0400 + 100;  // WM_USER + 100

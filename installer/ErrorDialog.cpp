@@ -4,6 +4,7 @@
 #include "installer/resources/ResourceIds.h"
 
 namespace {
+// How far above the middle the text's rectangle starts.
 const int TextOffset = 30;
 }  // namespace
 
@@ -47,8 +48,10 @@ bool ErrorDialog::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM
 void ErrorDialog::OnInitDialog() { PrepareDialogWindow(*this, background); }
 
 LRESULT ErrorDialog::OnPaint() {
-  return PaintDialogText(*this, font.Get(), IDS_CONNECTION_PROBLEM, TextOffset);
+  return PaintDialogText(*this, font.Get(), IDS_CONNECTION_PROBLEM, TextRect(GetClientRect()));
 }
+
+RECT ErrorDialog::TextRect(const RECT& client) { return DialogTextRect(client, TextOffset); }
 
 LRESULT ErrorDialog::OnEraseBkgnd(HDC dc) {
   return EraseDialogBackground(*this, dc, background.Get());

@@ -17,6 +17,9 @@ class ErrorDialog : public Wnd::Dialog {
   bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                             LRESULT& result) override;
 
+  // Where the text is painted in a client area of this size.
+  static RECT TextRect(const RECT& client);
+
  private:
   void OnInitDialog();
   LRESULT OnPaint();

@@ -1,6 +1,7 @@
 #include "installer/ProgressDialog.h"
 
 #include "installer/DialogPainting.h"
+#include "installer/ProgressMessage.h"
 #include "installer/resources/ResourceIds.h"
 
 #include <commctrl.h>
@@ -8,6 +9,7 @@
 #include <boost/bind/bind.hpp>
 
 namespace {
+// How far above the middle the text's rectangle starts.
 const int TextOffset = 20;
 }  // namespace
 
@@ -118,5 +120,7 @@ LRESULT ProgressDialog::OnEraseBkgnd(HDC dc) {
 }
 
 LRESULT ProgressDialog::OnPaint() {
-  return PaintDialogText(*this, font.Get(), IDS_DOWNLOADING, TextOffset);
+  return PaintDialogText(*this, font.Get(), IDS_DOWNLOADING, TextRect(GetClientRect()));
 }
+
+RECT ProgressDialog::TextRect(const RECT& client) { return DialogTextRect(client, TextOffset); }

@@ -41,6 +41,9 @@ class ProgressDialog : public Wnd::Dialog {
   bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                             LRESULT& result) override;
 
+  // Where the text is painted in a client area of this size.
+  static RECT TextRect(const RECT& client);
+
   // Stored by the download's observer, read when WM_DOWNLOAD_PROGRESS arrives.
   std::atomic<std::int32_t> percent;
   const DownloadRequest request;

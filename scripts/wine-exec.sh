@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CTest's emulator: runs one Windows test executable under Wine, inside the
 # private prefix that scripts/test-env.sh prepared, from a fresh scratch folder.
+# The folder is deleted afterwards unless ARDENTWICK_KEEP_SCRATCH is set.
 set -euo pipefail
 
 exe=$1; shift
@@ -31,5 +32,9 @@ if [ "$status" -eq 0 ] && [ ! -s gtest-report.xml ]; then
   status=1
 fi
 cd "$win_root"
-rm -rf -- "$scratch"
+if [ -n "${ARDENTWICK_KEEP_SCRATCH:-}" ]; then
+  echo "wine-exec: $name's scratch folder kept in $scratch" >&2
+else
+  rm -rf -- "$scratch"
+fi
 exit $status

@@ -83,5 +83,8 @@ inline OSErrorCodeTag MakeOSErrorCode(unsigned long win32Error) {
 }  // namespace Tools
 
 // Throws a file-tools error from the throwing function, with the source
-// file "FileTools" and the given line as its location.
+// file "FileTools" and the given line as its location. The line is a fixed
+// number, not __LINE__, so that each throwing step keeps one location that
+// callers and logs can tell apart however the sources are edited or split,
+// and a new throw takes a number that no other step uses.
 #define FILE_TOOLS_THROW(line, error) TOOLS_THROW_AT("FileTools", (line), error)

@@ -12,8 +12,8 @@ struct CodeStatus {
   TransferStatus status;
 };
 
-// In numbers: several names of libcurl stand for codes whose meaning changed
-// over the years, and the numbers are what libcurl returns.
+// By number, not by libcurl's names: the number is what a transfer returns,
+// and the names of several codes differ between libcurl's headers.
 const CodeStatus kTable[] = {
     {0, Completed},
     {42, Cancelled},  // aborted by callback

@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the windows' bitmaps as 24-bit BMP files into the folder given:
-the background of both windows and the pieces of the skinned progress bar.
-Plain pictures in the sizes and colours the resources need; no artwork."""
+"""Draws the windows' bitmaps as 24-bit BMP files: every bitmap that the
+resource ids header names (IDB_X), into IDB_X.bmp in the folder given. They
+are the background of both windows and the pieces of the skinned progress
+bar: plain pictures in the sizes and colours the resources need; no artwork.
+
+Usage: make_skin.py RESOURCE_IDS_HEADER OUT_DIR"""
 
 import math
 import pathlib
+import re
 import struct
 import sys
 
@@ -71,30 +75,39 @@ def background(x, y):
 
 
 BITMAPS = {
-    # id: (width, height, pixel)
-    102: (550, 370, background),
-    103: (2, 22, lambda x, y: DARK_GREEN),
-    104: (2, 22, right_cap),
-    133: (1, 22, fill_strip),
-    128: (2, 22, lambda x, y: BLUE),
-    129: (2, 21, lambda x, y: mix((191, 222, 248), (221, 241, 255), y / 20.0)),
-    125: (266, 2, fade(266)),
-    130: (265, 2, fade(265)),
-    126: (2, 2, lambda x, y: BLUE),
-    127: (2, 2, lambda x, y: PALE_BLUE),
-    131: (2, 2, lambda x, y: BLUE),
-    132: (2, 2, lambda x, y: PALE_BLUE),
-    # Present in the resources, loaded by nothing.
-    111: (40, 8, lambda x, y: mix(BLUE, PALE_BLUE, x / 39.0)),
-    136: (40, 2, lambda x, y: mix(BLUE, PALE_BLUE, x / 39.0)),
+    # name: (width, height, pixel)
+    "IDB_BACKGROUND": (550, 370, background),
+    "IDB_BAR_LEFT_CAP": (2, 22, lambda x, y: DARK_GREEN),
+    "IDB_BAR_RIGHT_CAP": (2, 22, right_cap),
+    "IDB_BAR_FILL": (1, 22, fill_strip),
+    "IDB_FRAME_LEFT": (2, 22, lambda x, y: BLUE),
+    "IDB_FRAME_RIGHT": (2, 21, lambda x, y: mix((191, 222, 248), (221, 241, 255), y / 20.0)),
+    "IDB_FRAME_BOTTOM": (266, 2, fade(266)),
+    "IDB_FRAME_TOP": (265, 2, fade(265)),
+    "IDB_FRAME_BOTTOM_LEFT": (2, 2, lambda x, y: BLUE),
+    "IDB_FRAME_BOTTOM_RIGHT": (2, 2, lambda x, y: PALE_BLUE),
+    "IDB_FRAME_TOP_LEFT": (2, 2, lambda x, y: BLUE),
+    "IDB_FRAME_TOP_RIGHT": (2, 2, lambda x, y: PALE_BLUE),
+    "IDB_SPARE_BAND": (40, 8, lambda x, y: mix(BLUE, PALE_BLUE, x / 39.0)),
+    "IDB_SPARE_LINE": (40, 2, lambda x, y: mix(BLUE, PALE_BLUE, x / 39.0)),
 }
 
 
+def bitmap_names(header):
+    """The bitmap names that the header defines, in its order."""
+    return re.findall(r"^#define\s+(IDB_\w+)\s", header.read_text(), re.MULTILINE)
+
+
 def main():
-    out = pathlib.Path(sys.argv[1])
+    names = bitmap_names(pathlib.Path(sys.argv[1]))
+    out = pathlib.Path(sys.argv[2])
+    unknown = sorted(set(names) - set(BITMAPS))
+    if unknown:
+        sys.exit("make_skin.py: no drawing for " + ", ".join(unknown))
     out.mkdir(parents=True, exist_ok=True)
-    for number, (width, height, pixel) in BITMAPS.items():
-        write_bmp(out / ("skin_%d.bmp" % number), width, height, pixel)
+    for name in names:
+        width, height, pixel = BITMAPS[name]
+        write_bmp(out / (name + ".bmp"), width, height, pixel)
 
 
 if __name__ == "__main__":

@@ -31,7 +31,8 @@ BarLayout LayOutBar(const RECT& client, const SkinBorders& b, int position, SIZE
                    client.bottom - b.bottom);
   const int width = std::max(0L, bar.inner.right - bar.inner.left);
   position = std::max(0, std::min(position, 100));
-  // Truncated towards zero, as the bar has always measured it.
+  // Truncated towards zero: the filled part never shows more than the
+  // position says, and reaches the full width only at 100.
   const int fill = static_cast<int>(width / 100.0 * position);
   const LONG fillEnd = bar.inner.left + fill;
 

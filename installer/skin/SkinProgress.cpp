@@ -1,13 +1,16 @@
 #include "installer/skin/SkinProgress.h"
 
+#include "installer/resources/ResourceIds.h"
 #include "installer/skin/SkinLayout.h"
 
 #include <string>
 
-SkinProgress::SkinProgress() : frame(128, 129, 125, 126, 127, 130, 131, 132) {
-  fill.Load(133);
-  leftCap.Load(103);
-  rightCap.Load(104);
+SkinProgress::SkinProgress()
+    : frame(IDB_FRAME_LEFT, IDB_FRAME_RIGHT, IDB_FRAME_BOTTOM, IDB_FRAME_BOTTOM_LEFT,
+            IDB_FRAME_BOTTOM_RIGHT, IDB_FRAME_TOP, IDB_FRAME_TOP_LEFT, IDB_FRAME_TOP_RIGHT) {
+  fill.Load(IDB_BAR_FILL);
+  leftCap.Load(IDB_BAR_LEFT_CAP);
+  rightCap.Load(IDB_BAR_RIGHT_CAP);
 }
 
 bool SkinProgress::ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM, LRESULT& result) {

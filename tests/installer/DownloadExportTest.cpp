@@ -2,7 +2,7 @@
 // test run's display, and the loopback test server, whose body byte i is
 // i % 251. Every test has a watchdog.
 
-#include "installer/DownloadRequest.h"
+#include "installer/ProgressMessage.h"
 #include "support/DialogWatch.h"
 #include "support/InstallerHost.h"
 #include "support/Watchdog.h"

@@ -3,7 +3,7 @@
 
 #include "download_services/DataChunk.h"
 #include "installer/DownloadObserver.h"
-#include "installer/DownloadRequest.h"
+#include "installer/ProgressMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // one sits in the modal loop; every test has a watchdog.
 
 #include "download_services/DataChunk.h"
-#include "installer/DialogPainting.h"
-#include "installer/DownloadRequest.h"
+#include "installer/ErrorDialog.h"
 #include "installer/HttpDownload.h"
+#include "installer/ProgressDialog.h"
 #include "installer/resources/ResourceIds.h"
 #include "support/DialogWatch.h"
 #include "support/InstallerHost.h"
@@ -44,6 +44,11 @@ class Event {
  private:
   HANDLE event_;
 };
+
+std::string Text(const RECT& rect) {
+  return "(" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ")-(" +
+         std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + ")";
+}
 
 std::wstring Caption(HWND window) {
   wchar_t text[128] = {};
@@ -148,23 +153,19 @@ TEST_F(ProgressWindow, ArgumentsThatCannotBeUsed) {
   EXPECT_TRUE(watch.SawDialog());
 }
 
-TEST(DialogText, RectangleLeftOfTheMiddle) {
-  struct {
-    RECT client;
-    int offset;
-    RECT text;
-  } cases[] = {
-      {{0, 0, 550, 370}, 20, {16, 165, 275, 185}},  // progress window
-      {{0, 0, 550, 370}, 30, {16, 155, 275, 185}},  // error window
-      {{0, 0, 643, 371}, 20, {16, 165, 321, 185}},  // halves truncated
-  };
-  for (const auto& c : cases) {
-    const RECT text = DialogTextRect(c.client, c.offset);
-    EXPECT_EQ(c.text.left, text.left);
-    EXPECT_EQ(c.text.top, text.top);
-    EXPECT_EQ(c.text.right, text.right);
-    EXPECT_EQ(c.text.bottom, text.bottom);
-  }
+// The text's rectangle on the real window's client area: the templates'
+// size at the dialog font's metrics, about the background's 550 x 370.
+TEST_F(ProgressWindow, TextLiesLeftOfTheMiddleOfItsClientArea) {
+  RECT client = {};
+  std::thread user([&] {
+    const HWND dialog = watch.WaitForDialog(10000);
+    if (!dialog || !started.Wait()) return;
+    ::GetClientRect(dialog, &client);
+    Notify(hftp::Completed, "", 0);
+  });
+  EXPECT_EQ(1, DownloadWithProgress("http://127.0.0.1/file", "progress.bin", services));
+  user.join();
+  EXPECT_EQ("(16, 165)-(275, 185)", Text(ProgressDialog::TextRect(client))) << Text(client);
 }
 
 // The error window through the export, as the script calls it.
@@ -193,16 +194,19 @@ TEST(ErrorWindow, ButtonsAndClosing) {
   for (const auto& c : cases) {
     Watchdog watchdog(std::chrono::seconds(30), c.name);
     DialogWatch watch;
+    RECT client = {};
     std::thread user([&] {
       const HWND dialog = watch.WaitForDialog(10000);
       if (!dialog) return;
       EXPECT_EQ(L"Plimsa Installation", Caption(dialog)) << c.name;
+      ::GetClientRect(dialog, &client);
       c.act(dialog);
     });
     const int result = show();
     user.join();
     EXPECT_TRUE(watch.SawDialog()) << c.name;
     EXPECT_EQ(c.result, result) << c.name;
+    EXPECT_EQ("(16, 155)-(275, 185)", Text(ErrorDialog::TextRect(client))) << Text(client);
   }
 }
 

@@ -13,6 +13,9 @@
 # that link when the first query arrives: the network is lost while that
 # lookup hangs. The test then hears of the log in ARDENTWICK_LOOKUP_LOG.
 #
+# The run folder (prefix copy, server log, lookup log) is deleted afterwards
+# unless ARDENTWICK_KEEP_SCRATCH is set.
+#
 # Usage: without_network.sh [--lose-network-on-lookup] TEST.exe [ARGS...]
 #        (under scripts/test.sh)
 set -euo pipefail
@@ -43,7 +46,11 @@ cleanup() {
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
   [ -z "${TEST_SERVER_PID:-}" ] || { kill "$TEST_SERVER_PID" 2>/dev/null || true; wait "$TEST_SERVER_PID" 2>/dev/null || true; }
-  rm -rf -- "$run_dir"
+  if [ -n "${ARDENTWICK_KEEP_SCRATCH:-}" ]; then
+    echo "without_network: run folder kept in $run_dir" >&2
+  else
+    rm -rf -- "$run_dir"
+  fi
 }
 trap cleanup EXIT
 

@@ -55,6 +55,9 @@ inline bool DefineDrive(wchar_t letter, const std::string& unixFolder, UINT type
   return done != FALSE;
 }
 
+// The host's ln, seen through Wine's namespace of host paths.
+const wchar_t HostLn[] = L"\\\\?\\unix\\bin\\ln";
+
 }  // namespace detail
 
 inline bool UnderWine() {
@@ -75,7 +78,9 @@ inline std::string UnixPathOf(const std::wstring& path) {
   return unixPath;
 }
 
-// The letter stands for the folder (full path) while the object lives.
+// The letter stands for the folder (full path) while the object lives. The
+// letter is the whole prefix's: a program that maps one, or that reads the
+// drive list, holds CTest's drive_letters lock (tests/tools/CMakeLists.txt).
 class MappedDrive {
  public:
   MappedDrive(wchar_t letter, const std::wstring& folder, UINT type = DRIVE_FIXED)
@@ -98,6 +103,11 @@ class MappedDrive {
   bool mapped_ = false;
 };
 
+// Whether MakeSymbolicLink can work here: under Wine, with the host's ln.
+inline bool CanMakeSymbolicLinks() {
+  return UnderWine() && ::GetFileAttributesW(detail::HostLn) != INVALID_FILE_ATTRIBUTES;
+}
+
 // Makes link (a full path) a symbolic link to target with the host's ln,
 // and waits on the folder's change notification until it shows.
 inline bool MakeSymbolicLink(const std::wstring& link, const std::wstring& target) {
@@ -116,11 +126,11 @@ inline bool MakeSymbolicLink(const std::wstring& link, const std::wstring& targe
   PROCESS_INFORMATION process;
   ::ZeroMemory(&process, sizeof(process));
   bool made = false;
-  if (::CreateProcessW(L"\\\\?\\unix\\bin\\ln", &command[0], nullptr, nullptr, FALSE, 0, nullptr,
-                       nullptr, &startup, &process)) {
-    // Wine hands back no handles for a host program.
-    if (process.hThread) ::CloseHandle(process.hThread);
-    if (process.hProcess) ::CloseHandle(process.hProcess);
+  if (::CreateProcessW(detail::HostLn, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &process)) {
+    // For a host program Wine hands back no process handle and stale values
+    // in the rest of the record: its thread "handle" may name a handle of
+    // ours, this change notification among them. So nothing is closed.
     while (!(made = ::GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES)) {
       if (::WaitForSingleObject(change, 10000) != WAIT_OBJECT_0 ||
           !::FindNextChangeNotification(change))

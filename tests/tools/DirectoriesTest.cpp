@@ -253,9 +253,9 @@ TEST(DirectoryLinks, TargetOfALinkKeepsItsContent) {
   ASSERT_TRUE(CreateDirectoryTree(here + L"\\tree"));
   const std::wstring listed = here + L"\\tree\\link";
   const std::wstring handed = here + L"\\link";
-  if (!TestSupport::MakeSymbolicLink(listed, here + L"\\outside") ||
-      !TestSupport::MakeSymbolicLink(handed, here + L"\\outside"))
-    GTEST_SKIP() << "no symbolic links here";
+  if (!TestSupport::CanMakeSymbolicLinks()) GTEST_SKIP() << "no symbolic links here";
+  ASSERT_TRUE(TestSupport::MakeSymbolicLink(listed, here + L"\\outside"));
+  ASSERT_TRUE(TestSupport::MakeSymbolicLink(handed, here + L"\\outside"));
   ASSERT_NE(0u, ::GetFileAttributesW(handed.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
 
   DeleteDirectoryTree(handed);

@@ -379,8 +379,8 @@ TEST_F(PathQueries, OrdinaryDirectoriesHaveNoReparsePoint) {
 }
 
 TEST_F(PathQueries, LinkOnTheWayIsAReparsePoint) {
-  if (!TestSupport::MakeSymbolicLink(Full(L"q_link"), Full(L"q_dir")))
-    GTEST_SKIP() << "no symbolic links here";
+  if (!TestSupport::CanMakeSymbolicLinks()) GTEST_SKIP() << "no symbolic links here";
+  ASSERT_TRUE(TestSupport::MakeSymbolicLink(Full(L"q_link"), Full(L"q_dir")));
   EXPECT_TRUE(PathHasReparsePoint(Full(L"q_link\\sub\\x")));
   EXPECT_TRUE(PathHasReparsePoint(Full(L"q_link\\x")));
   EXPECT_FALSE(PathHasReparsePoint(Full(L"q_link"))) << "the last component is not on the way";

@@ -69,8 +69,9 @@ TEST(SessionQueries, AcceptLanguageFitsOnlyUpTo129Characters) {
   ::RegCloseKey(key);
 }
 
-TEST(SessionQueries, NetworkAliveResolvesAndAnswers) {
-  // Wine's network-alive check always passes; this proves the import works.
+TEST(SessionQueries, NetworkAliveReportsAConnection) {
+  // Wine's network-alive check always passes: the call is linked and its
+  // answer read.
   EXPECT_TRUE(CheckNetworkAlive());
 }
 
