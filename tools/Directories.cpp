@@ -31,6 +31,15 @@ bool IsDotEntry(const wchar_t* name) {
          (name[0] == L'.' && name[1] == L'.' && name[2] == L'\0');
 }
 
+// What no deleting call takes: a path that holds a NUL, or a root, whose
+// deletion would empty a whole drive or share. Sets ERROR_INVALID_PARAMETER.
+bool RefusedForDeletion(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return true;
+  if (!IsRootPath(path)) return false;
+  ::SetLastError(ERROR_INVALID_PARAMETER);
+  return true;
+}
+
 }  // namespace
 
 bool CreateDirectoryIfMissing(const std::wstring& path) {
@@ -103,11 +112,7 @@ bool DeleteDirectoryEntry(const std::wstring& directory, const WIN32_FIND_DATAW&
 }
 
 bool DeleteDirectoryTree(const std::wstring& path) {
-  if (RejectEmbeddedNul(path)) return false;
-  if (IsRootPath(path)) {
-    ::SetLastError(ERROR_INVALID_PARAMETER);
-    return false;
-  }
+  if (RefusedForDeletion(path)) return false;
   std::wstring directory = path;
   directory.erase(directory.find_last_not_of(L"\\/") + 1);
   // A linked directory is unlinked; what it points to is not ours.
@@ -130,24 +135,20 @@ bool DeleteDirectoryTree(const std::wstring& path) {
 }
 
 bool DeleteDirectory(const std::wstring& path) {
-  if (RejectEmbeddedNul(path)) return false;
   // 'D:' would otherwise stand for the drive's current directory.
-  if (IsRootPath(path)) {
-    ::SetLastError(ERROR_INVALID_PARAMETER);
-    return false;
-  }
+  if (RefusedForDeletion(path)) return false;
   return DeleteDirectoryTree(ToFullLongPath(path));
 }
 
 int DeleteWithShell(const std::wstring& path) {
-  // The list of paths ends at a NUL: one inside would add a second path.
-  if (RejectEmbeddedNul(path)) return ERROR_INVALID_PARAMETER;
-  // Only a full path below a root, without wildcards, which the shell
-  // would expand.
+  // Never a root, nor a path with a NUL inside: the shell's list of paths
+  // ends at a NUL, so one inside would add a second path.
+  if (RefusedForDeletion(path)) return ERROR_INVALID_PARAMETER;
+  // Only a full path, without wildcards, which the shell would expand.
   const std::wstring plain = RemoveLongPathPrefix(path);
   const std::wstring root = GetPathRoot(plain);
   const bool full = IsUncPath(plain) || (root.size() == 3 && root[1] == L':');
-  if (!full || IsRootPath(path) || plain.find_first_of(L"*?") != npos) {
+  if (!full || plain.find_first_of(L"*?") != npos) {
     ::SetLastError(ERROR_INVALID_PARAMETER);
     return ERROR_INVALID_PARAMETER;
   }

@@ -202,7 +202,7 @@ void Service::OnDone(CURLcode code) {
   if (status == Completed && !headersEnded_) status = TransferFailed;
   if (status == Completed && replyCode_ / 100 != 2) status = HttpError;
   // A 206 that ends before the bytes its Content-Range announced.
-  if (status == Completed && (partial_ || unaskedPartial_) && delivered_ < expected_) {
+  if (status == Completed && BodyIsCounted() && delivered_ < expected_) {
     status = TransferFailed;
   }
   // The write callback ends a range that arrived in full with a short write.
@@ -238,7 +238,7 @@ std::size_t Service::OnData(const char* data, std::size_t bytes) {
   curl_easy_setopt(curl_.get(), CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(speed));
 
   std::size_t pass = bytes;
-  if (partial_ || unaskedPartial_) {
+  if (BodyIsCounted()) {
     const std::int64_t remaining = expected_ > delivered_ ? expected_ - delivered_ : 0;
     if (static_cast<std::int64_t>(pass) > remaining) pass = static_cast<std::size_t>(remaining);
     if (pass == 0) {
@@ -263,7 +263,7 @@ std::size_t Service::OnData(const char* data, std::size_t bytes) {
       return 0;
     }
   }
-  if (partial_ || unaskedPartial_) delivered_ += static_cast<std::int64_t>(pass);
+  if (BodyIsCounted()) delivered_ += static_cast<std::int64_t>(pass);
   if (pass < bytes) rangeCut_ = stopped_ = true;
   return pass;
 }
@@ -349,6 +349,8 @@ bool Service::AcceptUnaskedPartial(std::string_view line) {
   if (!IsEndOfHeaders(line)) return true;
   return expected_ >= 0 && (contentLength_ < 0 || contentLength_ == expected_);
 }
+
+bool Service::BodyIsCounted() const { return partial_ || unaskedPartial_; }
 
 bool Service::WholeBodyIsRange() const { return rangeFrom_ == 0 && rangeTo_ < 0; }
 

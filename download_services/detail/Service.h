@@ -113,6 +113,9 @@ class Service : public IService, private boost::noncopyable {
   std::size_t OnHeader(const char* line, std::size_t bytes);
   // A range from byte 0 to the end, which a 200 reply delivers as well.
   bool WholeBodyIsRange() const;
+  // Whether the reply is a 206, whose body is cut at the bytes its
+  // Content-Range announced and must bring them all.
+  bool BodyIsCounted() const;
   // Whether a 206's Content-Range is the one asked for; sets the bytes expected.
   bool AcceptContentRange(const ContentRange& range);
   // Whether a header line keeps a 206 to a request without a range whole:

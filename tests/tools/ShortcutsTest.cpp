@@ -1,5 +1,7 @@
 #include "tools/Shortcuts.h"
 
+#include "support/FileContent.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -65,12 +67,7 @@ TEST_F(CreateShortcutTest, RefusedTargetLeavesNoLink) {
 // link is made: the save would overwrite keep.txt.
 TEST_F(CreateShortcutTest, PathHoldingANulIsRefused) {
   const std::wstring keep = Here() + L"\\keep.txt";
-  HANDLE file = ::CreateFileW(keep.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, file);
-  DWORD written = 0;
-  ::WriteFile(file, "kept", 4, &written, nullptr);
-  ::CloseHandle(file);
+  ASSERT_NO_FATAL_FAILURE(TestSupport::PutFile(keep, "kept"));
   const std::wstring nul(1, L'\0');
   ::SetLastError(0);
   EXPECT_FALSE(CreateShortcut(keep + nul + L".lnk", L"C:\\windows\\notepad.exe", L""));

@@ -7,6 +7,7 @@
 #include "tools/FileToolsErrors.h"
 #include "tools/StringTools.h"
 
+#include "support/FileContent.h"
 #include "support/Thrown.h"
 
 #include <gtest/gtest.h>
@@ -31,29 +32,6 @@ namespace Info = Tools::FileTools::ErrorInfo;
 const FileEncoding Encodings[] = {Utf8, Utf16, Ansi};
 const FileEncoding Unknown = static_cast<FileEncoding>(3);
 
-void PutFile(const std::wstring& path, const std::string& bytes) {
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, file);
-  DWORD written = 0;
-  const BOOL wrote =
-      ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  ::CloseHandle(file);
-  ASSERT_TRUE(wrote && written == bytes.size());
-}
-
-std::string FileBytes(const std::wstring& path) {
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<no file>";
-  std::string bytes(4096, '\0');
-  DWORD read = 0;
-  ::ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
-  ::CloseHandle(file);
-  bytes.resize(read);
-  return bytes;
-}
-
 class TextFiles : public ::testing::Test {
  protected:
   // Each test works on one file in the test's scratch folder.
@@ -61,8 +39,8 @@ class TextFiles : public ::testing::Test {
 
   void TearDown() override { ::DeleteFileW(path.c_str()); }
 
-  void Put(const std::string& bytes) { PutFile(path, bytes); }
-  std::string Bytes() const { return FileBytes(path); }
+  void Put(const std::string& bytes) { TestSupport::PutFile(path, bytes); }
+  std::string Bytes() const { return TestSupport::FileBytes(path); }
 
   std::wstring Read(FileEncoding encoding, const std::wstring& before = L"before") {
     std::wstring buffer = before;
@@ -357,8 +335,8 @@ class TextFileReplacement : public ::testing::Test {
     return names;
   }
 
-  void Put(const std::string& bytes) { PutFile(path, bytes); }
-  std::string Bytes() const { return FileBytes(path); }
+  void Put(const std::string& bytes) { TestSupport::PutFile(path, bytes); }
+  std::string Bytes() const { return TestSupport::FileBytes(path); }
 };
 
 // A volume that fills up: part of the bytes go down, then the write fails.
