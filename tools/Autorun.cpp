@@ -20,7 +20,7 @@ RegKeyHandle OpenAutorunKey(bool forReading) {
 }
 
 bool IsAutorunValueSet(const std::wstring& name, const std::wstring& expected) {
-  if (FileTools::RejectEmbeddedNul(name) || FileTools::RejectEmbeddedNul(expected)) return false;
+  if (FileTools::RejectEmbeddedNul(name)) return false;
   RegKeyHandle key = OpenAutorunKey(true);
   if (!key.IsValid()) return false;
   // As many characters as bytes asked for: the text always ends in a NUL.

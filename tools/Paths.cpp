@@ -195,6 +195,13 @@ bool IsName(const std::wstring& name, const wchar_t* expected) {
   return StringTools::CompareNoCase(name, expected) == 0;
 }
 
+// 'Harddisk0', the folder of one disk's partitions.
+bool IsDiskFolder(const std::wstring& name) {
+  const std::wstring::size_type length = 8;
+  if (name.size() <= length || !IsName(name.substr(0, length), L"Harddisk")) return false;
+  return name.find_first_not_of(L"0123456789", length) == npos;
+}
+
 // The names behind '\\?\' or '\\.\'. One name alone is a device or a volume
 // ('C:', 'Volume{...}'); 'UNC' takes a server and a share; the object
 // namespace behind 'GLOBALROOT' holds devices ('Device\HarddiskVolume1'),
@@ -214,9 +221,11 @@ bool IsDeviceNamespaceRoot(const std::vector<std::wstring>& names, std::size_t f
       return IsDeviceNamespaceRoot(names, first + 2);
     if (IsName(directory, L"Sessions"))
       return count <= 5 || IsDeviceNamespaceRoot(names, first + 5);
-    if (IsName(directory, L"Device") && count >= 3 &&
-        (IsName(names[first + 2], L"Mup") || IsName(names[first + 2], L"LanmanRedirector")))
-      return count <= 5;
+    if (IsName(directory, L"Device") && count >= 3) {
+      if (IsName(names[first + 2], L"Mup") || IsName(names[first + 2], L"LanmanRedirector"))
+        return count <= 5;
+      if (IsDiskFolder(names[first + 2])) return count <= 4;  // 'Harddisk0\Partition1'
+    }
     return count <= 3;
   }
   return count == 1;

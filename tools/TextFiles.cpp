@@ -55,21 +55,26 @@ HANDLE CreateReplacement(const std::wstring& full, DWORD attributes, std::wstrin
 
 // Puts the written replacement where path is. ReplaceFileW gives it the old
 // file's attributes; without an old file it is renamed into place. 0 or
-// the error to report.
+// the error to report; keep says whether the replacement must stay, which
+// is so only where ReplaceFileW took the old file away and the replacement
+// holds the only text left.
 DWORD PutInPlace(const std::wstring& path, const std::wstring& replacement, bool oldFileThere,
-                 detail::ReplaceCall replace, detail::RenameCall move) {
-  if (!oldFileThere) return move(replacement.c_str(), path.c_str(), 0) ? 0 : ::GetLastError();
+                 detail::ReplaceCall replace, detail::RenameCall rename, bool& keep) {
+  keep = false;
+  if (!oldFileThere) return rename(replacement.c_str(), path.c_str(), 0) ? 0 : ::GetLastError();
   if (replace(path.c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr)) return 0;
   const DWORD error = ::GetLastError();
-  // The old file went meanwhile, or ReplaceFileW took it away and could
-  // not move the replacement in (without a backup the '_2' error should not
-  // come, but it too leaves the replacement under its own name): the
-  // replacement takes the name, if nothing stands there now.
-  if (error != ERROR_FILE_NOT_FOUND && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
-      error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+  // The old file went meanwhile: the replacement takes its name.
+  if (error == ERROR_FILE_NOT_FOUND)
+    return rename(replacement.c_str(), path.c_str(), 0) ? 0 : ::GetLastError();
+  // ReplaceFileW may have taken the old file away and left the replacement
+  // under its own name (without a backup the '_2' error should not come,
+  // but it leaves the replacement so too): it takes the name, if it can.
+  if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
     return error;
-  if (move(replacement.c_str(), path.c_str(), 0)) return 0;
-  return error == ERROR_FILE_NOT_FOUND ? ::GetLastError() : error;
+  if (rename(replacement.c_str(), path.c_str(), 0)) return 0;
+  keep = !detail::ExistsAt(path);
+  return error;
 }
 
 // What the system makes of a path without the long prefix: its full form
@@ -140,7 +145,7 @@ std::wstring ReplacementName(const std::wstring& directory, unsigned attempt) {
 }
 
 void WriteTxtFileWith(const std::wstring& path, std::wstring& buffer, FileEncoding encoding,
-                      WriteCall write, ReplaceCall replace, RenameCall move) {
+                      WriteCall write, ReplaceCall replace, RenameCall rename) {
   if (RejectEmbeddedNul(path)) FILE_TOOLS_THROW(1731, FileFailure(path, ERROR_INVALID_PARAMETER));
   // Encoded first: a text that cannot be encoded leaves the file alone.
   // Conversions stop at the text's first NUL; UTF-16 keeps every unit.
@@ -211,11 +216,10 @@ void WriteTxtFileWith(const std::wstring& path, std::wstring& buffer, FileEncodi
     FILE_TOOLS_THROW(1772, FileFailure(path, error));
   }
 
-  error = PutInPlace(full, replacement, oldFileThere, replace, move);
+  bool keep = false;
+  error = PutInPlace(full, replacement, oldFileThere, replace, rename, keep);
   if (error != 0) {
-    // Where the old file is gone, the replacement holds the only text left
-    // of it: it stays under its own name. Otherwise it goes.
-    if (!oldFileThere || detail::ExistsAt(full)) ::DeleteFileW(replacement.c_str());
+    if (!keep) ::DeleteFileW(replacement.c_str());
     FILE_TOOLS_THROW(1780, FileFailure(path, error));
   }
 }
