@@ -84,8 +84,6 @@ DWORD PutInPlace(const std::wstring& path, const std::wstring& replacement, bool
 void ResolveForWrite(const std::wstring& path, std::wstring& full) {
   full = path;
   if (HasLongPathPrefix(path)) return;
-  if (IsReservedDeviceName(GetFileNamePart(path)))
-    FILE_TOOLS_THROW(1731, FileFailure(path, ERROR_BAD_DEVICE));
   if (!detail::FullPathOf(full)) FILE_TOOLS_THROW(1731, FileCallFailure(path));
   if (full.compare(0, 4, L"\\\\.\\") == 0 || IsReservedDeviceName(GetFileNamePart(full)))
     FILE_TOOLS_THROW(1731, FileFailure(path, ERROR_BAD_DEVICE));

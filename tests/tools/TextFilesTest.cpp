@@ -417,6 +417,12 @@ BOOL WINAPI NewFileNotMoved(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
   ::SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
   return FALSE;
 }
+// The '_2' error as documented: the old file went to another name.
+BOOL WINAPI OldFileElsewhere(LPCWSTR replaced, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
+  ::DeleteFileW(replaced);
+  ::SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+  return FALSE;
+}
 BOOL WINAPI OldFileNotRemoved(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
   ::SetLastError(ERROR_UNABLE_TO_REMOVE_REPLACED);
   return FALSE;
@@ -444,6 +450,7 @@ TEST_F(TextFileReplacement, PutInPlaceWhateverReplaceFileLeaves) {
       {"taken away", &OldFileTakenAway, &::MoveFileExW, 0, "new", false},
       {"taken away, and the rename fails", &OldFileTakenAway, &RenameRefused,
        ERROR_UNABLE_TO_MOVE_REPLACEMENT, "<no file>", true},
+      {"old file elsewhere", &OldFileElsewhere, &::MoveFileExW, 0, "new", false},
       {"not moved, old file there", &NewFileNotMoved, &::MoveFileExW,
        ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, "old content", false},
       {"old file not removed", &OldFileNotRemoved, &::MoveFileExW, ERROR_UNABLE_TO_REMOVE_REPLACED,
