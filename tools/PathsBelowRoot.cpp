@@ -29,9 +29,8 @@ bool IsSoundName(const std::wstring& name, Reading reading) {
   return last != L'.' && last != L' ' && !IsReservedDeviceName(name);
 }
 
-// Backslash-separated names, at least one, each sound.
+// Backslash-separated names, each sound; an empty text is one empty name.
 bool AreSoundNames(const std::wstring& names, Reading reading) {
-  if (names.empty()) return false;
   std::wstring::size_type start = 0;
   for (;;) {
     const std::wstring::size_type end = names.find(L'\\', start);

@@ -316,12 +316,16 @@ TEST_F(MappedDriveDeletion, ALiteralNameIsNeverAnother) {
   EXPECT_TRUE(DeleteDirectory(L"R:\\tree"));
   EXPECT_FALSE(PathExists(L"R:\\tree"));
 
-  // An entry name is one name: never a way out of its directory.
-  lstrcpyW(entry.cFileName, L"..\\x");
-  ::SetLastError(0);
-  EXPECT_FALSE(DeleteDirectoryEntry(L"R:\\sub", entry));
-  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), ::GetLastError());
+  // An entry name is one name: never a way out of its directory, nor the
+  // directory itself.
+  for (const wchar_t* name : {L"..\\x", L"", L"\\", L"/"}) {
+    lstrcpyW(entry.cFileName, name);
+    ::SetLastError(0);
+    EXPECT_FALSE(DeleteDirectoryEntry(L"R:\\sub", entry)) << Narrow(name);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), ::GetLastError()) << Narrow(name);
+  }
   EXPECT_TRUE(PathExists(L"R:\\x\\file"));
+  EXPECT_TRUE(PathExists(L"R:\\sub\\file"));
 }
 
 // A linked directory, handed in itself or met in a listing, is unlinked at
