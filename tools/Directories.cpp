@@ -153,7 +153,8 @@ bool DeleteDirectoryEntry(const std::wstring& directory, const WIN32_FIND_DATAW&
   const std::wstring parent = detail::FullLongPathOf(directory);
   const std::wstring path =
       oneName && !parent.empty()
-          ? LongPathBelowRoot(parent.substr(0, parent.find_last_not_of(L"\\/") + 1) + L"\\" + name)
+          ? detail::LongFormBelowRoot(parent.substr(0, parent.find_last_not_of(L"\\/") + 1) +
+                                      L"\\" + name)
           : std::wstring();
   if (path.empty()) {
     ::SetLastError(ERROR_INVALID_PARAMETER);

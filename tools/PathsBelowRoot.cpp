@@ -89,8 +89,9 @@ std::wstring Refused() {
 
 }  // namespace
 
-std::wstring LongPathBelowRoot(const std::wstring& path) {
-  if (RejectEmbeddedNul(path)) return std::wstring();
+namespace detail {
+
+std::wstring LongFormBelowRoot(const std::wstring& path) {
   if (HasLongPathPrefix(path)) {
     const std::wstring checked = CheckedLongForm(path);
     return checked.empty() ? Refused() : checked;
@@ -99,6 +100,13 @@ std::wstring LongPathBelowRoot(const std::wstring& path) {
   if (plain.empty()) return Refused();
   if (plain.compare(0, 2, L"\\\\") == 0) return LongUncPathPrefix + plain.substr(2);
   return LongPathPrefix + plain;
+}
+
+}  // namespace detail
+
+std::wstring LongPathBelowRoot(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return std::wstring();
+  return detail::LongFormBelowRoot(path);
 }
 
 std::wstring PlainPathBelowRoot(const std::wstring& path) {

@@ -35,5 +35,10 @@ std::wstring LongPathBelowRoot(const std::wstring& path);
 // already its own full form, so that both name the same file.
 std::wstring PlainPathBelowRoot(const std::wstring& path);
 
+namespace detail {
+// LongPathBelowRoot without the NUL test, for a caller that made it.
+std::wstring LongFormBelowRoot(const std::wstring& path);
+}  // namespace detail
+
 }  // namespace FileTools
 }  // namespace Tools
