@@ -85,7 +85,10 @@ void ResolveForWrite(const std::wstring& path, std::wstring& full) {
   full = path;
   if (HasLongPathPrefix(path)) return;
   if (!detail::FullPathOf(full)) FILE_TOOLS_THROW(1731, FileCallFailure(path));
-  if (full.compare(0, 4, L"\\\\.\\") == 0 || IsReservedDeviceName(GetFileNamePart(full)))
+  // The system's full form of a device name is '\\.\NAME'.
+  const bool device =
+      full.compare(0, 4, L"\\\\.\\") == 0 && full.find(L'\\', 4) == std::wstring::npos;
+  if (device || IsReservedDeviceName(GetFileNamePart(full)))
     FILE_TOOLS_THROW(1731, FileFailure(path, ERROR_BAD_DEVICE));
 }
 

@@ -519,6 +519,11 @@ TEST_F(TextFileReplacement, LongPathAsGivenAndNoDeviceName) {
     EXPECT_EQ(device, failure.path) << Narrow(name);
     EXPECT_TRUE(Names().empty()) << Narrow(name);
   }
+  // Any other name of the device namespace, which a write never creates.
+  std::wstring text = L"text";
+  const Failure failure =
+      FailureOf([&] { WriteTxtFileFromBuffer(L"\\\\.\\ardentwick-no-device", text, Utf8); });
+  EXPECT_EQ(ERROR_BAD_DEVICE, failure.code.value());
 }
 
 }  // namespace
