@@ -206,7 +206,8 @@ bool IsDiskFolder(const std::wstring& name) {
 // ('C:', 'Volume{...}'); 'UNC' takes a server and a share; the object
 // namespace behind 'GLOBALROOT' holds devices ('Device\HarddiskVolume1'),
 // the network redirectors with a server and a share behind them
-// ('Device\Mup\server\share') and the drive letters again ('??\C:',
+// ('Device\Mup\server\share'), the partitions of a disk
+// ('Device\Harddisk0\Partition1') and the drive letters again ('??\C:',
 // 'Sessions\0\DosDevices\<id>\C:').
 bool IsDeviceNamespaceRoot(const std::vector<std::wstring>& names, std::size_t first) {
   const std::size_t count = names.size() > first ? names.size() - first : 0;
