@@ -121,7 +121,8 @@ const ReaderCase kCases[] = {
          At(102, "HTTP/1.1 102 Processing\r\n" + LengthLine(5) + kEnd), Ok(1000)),
      1000, Completed, Completed, 1000, 1000},
     {"TrailersAreNotAReply", Get(),
-     Replies(At(200, k200 + kChunked + kEnd + LengthLine(5) + "HTTP/1.1 404 Not Found: x\r\n")),
+     Replies(At(200, k200 + LengthLine(3000) + kChunked + kEnd + LengthLine(5) +
+                         "HTTP/1.1 404 Not Found: x\r\n")),
      3000, Completed, Completed, 3000, 0},
     {"RedirectThenTheReply", Get(),
      Replies(Redirect(0), Redirect(1), At(200, k200 + LengthLine(1000) + kEnd, 1000, 2)), 1000,
@@ -160,7 +161,7 @@ const ReaderCase kCases[] = {
      Replies(At(200, k200 + LengthLine(10) + " 00\r\n" + kEnd, 10)), 10, Completed, HttpError, 0,
      0},
     {"DifferingLengthsInOneList", Get(),
-     Replies(At(200, k200 + "Content-Length: 1000, 500\r\n" + kEnd, 500)), 500, Completed,
+     Replies(At(200, k200 + "Content-Length: 1000, 500\r\n" + kEnd, 1000)), 1000, Completed,
      HttpError, 0, 0},
     {"LibcurlFramesAnotherLength", Get(), Replies(At(200, k200 + LengthLine(1000) + kEnd, 500)),
      500, Completed, HttpError, 0, 0},

@@ -126,7 +126,7 @@ const RawCase kRawCases[] = {
          "Content-Length: 1000\r\n\r\n" + Pattern(1000),
      Whole, -1, -1, Completed, 1000, 1000},
     {"TrailersAfterTheBody",
-     k200 + kChunked + "\r\n" +
+     k200 + "Content-Length: 1000\r\n" + kChunked + "\r\n" +
          Chunked(Pattern(1000), 300, "HTTP/1.1 404 Not Found: x\r\nContent-Length: 5\r\n"),
      Whole, -1, -1, Completed, 1000, 0},
 };

@@ -255,7 +255,7 @@ TEST_F(HttpDownloadExport, RawRepliesAtThePath) {
            "Content-Length: 1000\r\n\r\n" + Pattern(1000),
        1, 1000},
       {"trailers after the body",
-       ok + chunked + "\r\n" +
+       ok + "Content-Length: 1000\r\n" + chunked + "\r\n" +
            Chunked(Pattern(1000), 300, "HTTP/1.1 404 Not Found: x\r\nContent-Length: 5\r\n"),
        1, 1000},
   };
