@@ -24,10 +24,12 @@
 // - a 2xx but 206 to a byte range ends with TransferFailed, unless the range
 //   runs from byte 0 to the end;
 // - a 206 to a byte range must be one part whose Content-Range starts at the
-//   asked first byte and reaches the asked last one (or the resource's end);
+//   asked first byte and reaches the asked last one (or the resource's end;
+//   for the last bytes of a resource its size must be known);
 // - a 206 to a request that asked no range must span the whole resource, of
 //   a known size that its Content-Length, when given, matches;
-//   a 206 that breaks its rule ends with TransferFailed;
+//   a 206 that breaks its rule ends with TransferFailed; a 206 to a range
+//   that the caller asked in a header line of its own is taken as it comes;
 // - only the body of a 2xx reply is passed on, and only a 2xx reply
 //   completes; sizes of 1xx and 3xx replies are not the resource's; a 204 or
 //   304 has no size;

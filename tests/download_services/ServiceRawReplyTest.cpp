@@ -54,6 +54,8 @@ const RawCase kRawCases[] = {
          Pattern(1000),
      Whole, -1, -1, HttpError, 0, 0},
     // A line that begins with CR ends the headers, as for libcurl.
+    {"CrCrLfEndsTheHeaders", k200 + "Content-Length: 1000\r\n\r\r\n" + Pattern(1000), Whole, -1, -1,
+     Completed, 1000, 1000},
     {"CrCrLfAfterAnUnaskedPartsStatus",
      k206 + "\r\r\nContent-Range: bytes 0-999/1000\r\nContent-Length: 1000\r\n\r\n" + Pattern(1000),
      Whole, -1, -1, TransferFailed, 0, 0},

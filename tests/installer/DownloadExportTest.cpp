@@ -242,6 +242,8 @@ TEST_F(HttpDownloadExport, RawRepliesAtThePath) {
        0, -1},
       {"an unasked 206 to 2^63-1",
        partial + "Content-Range: bytes 0-9223372036854775807/*\r\n\r\n" + Pattern(1000), 0, -1},
+      {"CR CR LF ending the headers", ok + "Content-Length: 1000\r\n\r\r\n" + Pattern(1000), 1,
+       1000},
       {"a list of equal lengths", ok + "Content-Length: 1000, 1000\r\n\r\n" + Pattern(1000), 1,
        1000},
       {"leading zeros", ok + "Content-Length: 0001000\r\n\r\n" + Pattern(1000), 1, 1000},
