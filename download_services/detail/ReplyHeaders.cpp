@@ -47,6 +47,8 @@ bool TakeChar(std::string_view& text, char c) {
 
 }  // namespace
 
+bool IsStatusLine(std::string_view line) { return line.substr(0, 5) == "HTTP/"; }
+
 bool IsEndOfHeaders(std::string_view line) {
   return !line.empty() && (line.front() == '\r' || line.front() == '\n');
 }

@@ -13,6 +13,9 @@ namespace detail {
 
 enum class Field { Absent, Valid, Invalid };
 
+// A reply's first line names its protocol as "HTTP/", in this case; libcurl
+// also takes other spellings, for a 200.
+bool IsStatusLine(std::string_view line);
 // A line that begins with CR or LF ends a header block.
 bool IsEndOfHeaders(std::string_view line);
 // A line that begins with white space continues the field before it.

@@ -14,6 +14,7 @@ TransferStatus ReplyReader::Read(std::string_view line, const CurlView& curl) {
     reply_.code = curl.code;
     reply_.redirects = curl.redirects;
     const long code = reply_.code;
+    if (!IsStatusLine(line)) return HttpError;
     if (code == 404) return NotFound;
     if (code >= 400) return HttpError;
     const bool wholeBodyIsRange = request_.first == 0 && request_.last < 0;

@@ -20,6 +20,7 @@
 // - a Content-Length or Transfer-Encoding goes on in a folded line.
 //
 // Replies:
+// - a first line that does not begin with "HTTP/" ends with HttpError;
 // - 404 ends with NotFound, any other status of 400 or more with HttpError;
 // - a 2xx but 206 to a byte range ends with TransferFailed, unless the range
 //   runs from byte 0 to the end;

@@ -13,6 +13,14 @@ using namespace hftp::detail;
 
 const std::int64_t kMax = INT64_MAX;
 
+TEST(ReplyHeaders, AStatusLineNamesHttpInCapitals) {
+  EXPECT_TRUE(IsStatusLine("HTTP/1.1 200 OK\r\n"));
+  EXPECT_TRUE(IsStatusLine("HTTP/1.0 404\n"));
+  EXPECT_FALSE(IsStatusLine("http/1.1 404 Not Found\r\n"));
+  EXPECT_FALSE(IsStatusLine("HTTP 200 OK\r\n"));
+  EXPECT_FALSE(IsStatusLine(" HTTP/1.1 200 OK\r\n"));
+}
+
 TEST(ReplyHeaders, ALineThatBeginsWithCrOrLfEndsTheBlock) {
   EXPECT_TRUE(IsEndOfHeaders("\r\n"));
   EXPECT_TRUE(IsEndOfHeaders("\n"));

@@ -133,6 +133,10 @@ const ReaderCase kCases[] = {
      Completed, HttpError, 0, 0},
     {"CutInsideTheHeaders", Get(), Replies(At(200, k200 + LengthLine(10))), 0, Completed,
      TransferFailed, 0, 0},
+    // libcurl reads this as a 200.
+    {"ProtocolNameInLowerCase", Get(),
+     Replies(At(200, "http/1.1 404 Not Found\r\n" + LengthLine(10) + kEnd, 10)), 10, Completed,
+     HttpError, 0, 0},
     {"NotFound", Get(), Replies(At(404, "HTTP/1.1 404 Not Found\r\n" + LengthLine(10) + kEnd, 10)),
      0, Completed, NotFound, 0, 0},
     {"ServerError", Get(), Replies(At(500, "HTTP/1.1 500 Oops\r\n" + kEnd)), 0, Completed,

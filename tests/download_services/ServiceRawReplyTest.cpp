@@ -53,6 +53,10 @@ const RawCase kRawCases[] = {
      k200 + "Content-Length: 500\r\nHTTP/1.1 200 OK: x\r\nContent-Length: 1000\r\n\r\n" +
          Pattern(1000),
      Whole, -1, -1, HttpError, 0, 0},
+    // libcurl reads this as a 200.
+    {"ProtocolNameInLowerCase",
+     "http/1.1 404 Not Found\r\nContent-Length: 1000\r\n\r\n" + Pattern(1000), Whole, -1, -1,
+     HttpError, 0, 0},
     // A line that begins with CR ends the headers, as for libcurl.
     {"CrCrLfEndsTheHeaders", k200 + "Content-Length: 1000\r\n\r\r\n" + Pattern(1000), Whole, -1, -1,
      Completed, 1000, 1000},

@@ -231,6 +231,8 @@ TEST_F(HttpDownloadExport, RawRepliesAtThePath) {
        partial + "\r\r\nContent-Range: bytes 0-999/1000\r\nContent-Length: 1000\r\n\r\n" +
            Pattern(1000),
        0, -1},
+      {"a 404 whose status line names http in lower case",
+       "http/1.1 404 Not Found\r\nContent-Length: 1000\r\n\r\n" + Pattern(1000), 0, -1},
       {"Content-Length: 10 00", ok + "Content-Length: 10 00\r\n\r\n" + Pattern(1000), 0, -1},
       {"Content-Length: 500;1000", ok + "Content-Length: 500;1000\r\n\r\n" + Pattern(1000), 0, -1},
       {"Content-Length: 0x3e8", ok + "Content-Length: 0x3e8\r\n\r\n" + Pattern(1000), 0, -1},
