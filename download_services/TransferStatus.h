@@ -19,7 +19,8 @@ enum TransferStatus : std::int32_t {
   BadUrl = 8,            // malformed address, unsupported protocol, host not resolved
   TransferFailed = 9,    // incomplete: partial body, range error, too many redirects,
                          // send or receive failure
-  HttpError = 10,        // a reply status of 400 or more but 404, or any other failure
+  HttpError = 10,        // a reply status of 400 or more but 404, a reply whose framing
+                         // is invalid, or any other failure
   NotFound = 11,         // the reply status 404
 };
 

@@ -1,6 +1,5 @@
 #include "download_services/detail/ReplyHeaders.h"
 
-#include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/predicate.hpp>
 
 #include <charconv>
@@ -12,33 +11,37 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view SkipBlanks(std::string_view text) {
+std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
-// Leading digits of text, after white space; 0 when there are none or they overflow.
-// rest receives what follows the digits.
-std::int64_t ReadDecimal(std::string_view text, std::string_view* rest = nullptr) {
-  text = SkipBlanks(text);
-  std::int64_t value = 0;
-  const char* end = text.data();
-  if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
-    std::from_chars_result result = std::from_chars(text.data(), text.data() + text.size(), value);
-    end = result.ptr;
-    if (result.ec != std::errc()) {
-      value = 0;
-      while (end != text.data() + text.size() && *end >= '0' && *end <= '9') ++end;
-    }
-  }
-  if (rest) *rest = text.substr(static_cast<std::size_t>(end - text.data()));
-  return value;
-}
-
-// The value behind name when the line starts with it, ignoring case.
+// The value of the field when the line starts with its name, without the
+// line end and the white space around it.
 bool ValueOf(std::string_view line, std::string_view name, std::string_view& value) {
   if (!boost::algorithm::istarts_with(line, name)) return false;
-  value = SkipBlanks(line.substr(name.size()));
+  value = line.substr(name.size());
+  if (!value.empty() && value.back() == '\n') value.remove_suffix(1);
+  if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+  value = TrimBlanks(value);
+  return true;
+}
+
+// Takes one or more digits off the front of text; false when there are
+// none or their value is past 2^63-1.
+bool TakeNumber(std::string_view& text, std::int64_t& value) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+  const std::from_chars_result result =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc()) return false;
+  text.remove_prefix(static_cast<std::size_t>(result.ptr - text.data()));
+  return true;
+}
+
+bool TakeChar(std::string_view& text, char c) {
+  if (text.empty() || text.front() != c) return false;
+  text.remove_prefix(1);
   return true;
 }
 
@@ -46,56 +49,59 @@ bool ValueOf(std::string_view line, std::string_view name, std::string_view& val
 
 bool IsStatusLine(std::string_view line) { return line.substr(0, 5) == "HTTP/"; }
 
-int StatusCode(std::string_view line) {
-  const std::string_view::size_type space = line.find(' ');
-  if (space == std::string_view::npos) return 0;
-  const std::int64_t code = ReadDecimal(line.substr(space + 1));
-  return code > 999 ? 0 : static_cast<int>(code);
+bool IsEndOfHeaders(std::string_view line) {
+  return !line.empty() && (line.front() == '\r' || line.front() == '\n');
 }
 
-bool IsEndOfHeaders(std::string_view line) { return line == "\r\n" || line == "\n"; }
+bool IsContinuation(std::string_view line) { return !line.empty() && IsBlank(line.front()); }
 
-bool ReadContentLength(std::string_view line, std::int64_t& length, bool& consistent) {
+Field ReadContentLength(std::string_view line, std::int64_t& length) {
   std::string_view value;
-  if (!ValueOf(line, "Content-Length:", value)) return false;
-  length = 0;
-  consistent = true;
-  bool first = true;
+  if (!ValueOf(line, "Content-Length:", value)) return Field::Absent;
+  std::int64_t first = 0;
+  if (!TakeNumber(value, first)) return Field::Invalid;
   for (;;) {
-    const std::string_view::size_type comma = value.find(',');
-    const std::string_view item = value.substr(0, comma);
-    // Empty list elements count for nothing.
-    if (!boost::algorithm::all(item, boost::algorithm::is_any_of(" \t\r\n"))) {
-      const std::int64_t number = ReadDecimal(item);
-      if (first) length = number;
-      consistent = consistent && number == length;
-      first = false;
-    }
-    if (comma == std::string_view::npos) return true;
-    value.remove_prefix(comma + 1);
+    value = TrimBlanks(value);
+    if (value.empty()) break;
+    std::int64_t next = 0;
+    if (!TakeChar(value, ',')) return Field::Invalid;
+    value = TrimBlanks(value);
+    if (!TakeNumber(value, next) || next != first) return Field::Invalid;
   }
+  length = first;
+  return Field::Valid;
 }
 
-bool ReadContentRange(std::string_view line, ContentRange& range) {
+Field ReadTransferEncoding(std::string_view line) {
   std::string_view value;
-  if (!ValueOf(line, "Content-Range:", value)) return false;
-  range = ContentRange();
-  if (boost::algorithm::istarts_with(value, "bytes")) value = SkipBlanks(value.substr(5));
-  const std::string_view::size_type slash = value.find('/');
-  if (slash != std::string_view::npos) range.total = ReadDecimal(value.substr(slash + 1));
-  std::string_view rest;
-  const std::string_view bounds = value.substr(0, slash);
-  if (!bounds.empty() && bounds.front() >= '0' && bounds.front() <= '9') {
-    range.first = ReadDecimal(bounds, &rest);
-    if (!rest.empty() && rest.front() == '-') {
-      rest.remove_prefix(1);
-      if (!rest.empty() && rest.front() >= '0' && rest.front() <= '9') {
-        range.last = ReadDecimal(rest);
-        range.hasBytes = range.last >= range.first;
-      }
-    }
+  if (!ValueOf(line, "Transfer-Encoding:", value)) return Field::Absent;
+  return boost::algorithm::iequals(value, "chunked") ? Field::Valid : Field::Invalid;
+}
+
+Field ReadContentRange(std::string_view line, ContentRange& range) {
+  std::string_view value;
+  if (!ValueOf(line, "Content-Range:", value)) return Field::Absent;
+  if (!boost::algorithm::istarts_with(value, "bytes")) return Field::Invalid;
+  value.remove_prefix(5);
+  if (value.empty() || !IsBlank(value.front())) return Field::Invalid;
+  value = TrimBlanks(value);
+  ContentRange read;
+  if (!TakeNumber(value, read.first) || !TakeChar(value, '-') || !TakeNumber(value, read.last) ||
+      !TakeChar(value, '/')) {
+    return Field::Invalid;
   }
-  return true;
+  if (value != "*" && (!TakeNumber(value, read.total) || !value.empty())) return Field::Invalid;
+  if (read.first > read.last || (read.total >= 0 && read.last >= read.total)) {
+    return Field::Invalid;
+  }
+  range = read;
+  return Field::Valid;
+}
+
+bool IsMultipartByteranges(std::string_view line) {
+  std::string_view value;
+  return ValueOf(line, "Content-Type:", value) &&
+         boost::algorithm::istarts_with(value, "multipart/byteranges");
 }
 
 }  // namespace detail

@@ -9,7 +9,6 @@
 
 #include "download_services/DataChunk.h"
 #include "download_services/detail/CurlGlobal.h"
-#include "download_services/detail/ReplyHeaders.h"
 #include "download_services/detail/StatusFromCurlCode.h"
 
 namespace hftp {
@@ -47,12 +46,15 @@ Service::Service(const std::string& url, boost::shared_ptr<IObserver> observer,
                  const ProxyInfo& proxy, const std::string& user, const std::string& password,
                  const HeaderLines& headerLines)
     : Service(url, std::move(observer), proxy, user, password, -1, -1) {
+  Request request;
   for (const std::string& line : headerLines) {
-    rangeInHeaders_ = rangeInHeaders_ || boost::algorithm::istarts_with(line, "Range:");
+    request.rangeInHeaders =
+        request.rangeInHeaders || boost::algorithm::istarts_with(line, "Range:");
     curl_slist* head = headers_.release();
     curl_slist* list = curl_slist_append(head, line.c_str());
     headers_.reset(list ? list : head);
   }
+  reader_ = ReplyReader(request);
   SetupCurl();
 }
 
@@ -61,12 +63,12 @@ Service::Service(const std::string& url, std::int64_t first, std::int64_t last,
                  const std::string& user, const std::string& password)
     : Service(url, std::move(observer), proxy, user, password, first, last) {
   sizeOnly_ = first == 0 && last == 0;
-  ranged_ = !sizeOnly_ && (first >= 0 || last >= 0);
-  if (ranged_ && first >= 0 && last >= 0) {
-    requestedLength_ = last - first + 1;
-  } else if (ranged_ && first < 0) {
-    requestedLength_ = last;  // the last bytes of the resource
-  }
+  Request request;
+  request.sizeOnly = sizeOnly_;
+  request.ranged = !sizeOnly_ && (first >= 0 || last >= 0);
+  request.first = first;
+  request.last = last;
+  reader_ = ReplyReader(request);
   SetupCurl();
 }
 
@@ -197,16 +199,7 @@ void Service::Perform() {
 void Service::OnDone(CURLcode code) {
   stopped_ = true;
   if (ended_) return;
-  TransferStatus status = StatusFromCurlCode(code);
-  // libcurl lets a reply cut inside its headers, and a final 3xx, pass.
-  if (status == Completed && !headersEnded_) status = TransferFailed;
-  if (status == Completed && replyCode_ / 100 != 2) status = HttpError;
-  // A 206 that ends before the bytes its Content-Range announced.
-  if (status == Completed && BodyIsCounted() && delivered_ < expected_) {
-    status = TransferFailed;
-  }
-  // The write callback ends a range that arrived in full with a short write.
-  if (code == CURLE_WRITE_ERROR && rangeCut_) status = Completed;
+  const TransferStatus status = reader_.End(StatusFromCurlCode(code));
   if (status == WriteAborted) {
     ended_ = true;
     return;
@@ -226,8 +219,8 @@ std::size_t Service::HeaderCallback(char* line, std::size_t size, std::size_t co
 
 std::size_t Service::OnData(const char* data, std::size_t bytes) {
   if (stopped_ || bytes == 0 || !observer_) return bytes;
-  // The page of a redirect that libcurl did not follow is not the resource.
-  if (replyCode_ / 100 == 3) return bytes;
+  const ReplyReader::Part part = reader_.Body(bytes);
+  if (part.pass == 0 && !part.cut) return bytes;
   std::uint32_t speed = 0;
   try {
     speed = observer_->GetMaxReceiveSpeed();
@@ -237,23 +230,11 @@ std::size_t Service::OnData(const char* data, std::size_t bytes) {
   }
   curl_easy_setopt(curl_.get(), CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(speed));
 
-  std::size_t pass = bytes;
-  if (BodyIsCounted()) {
-    const std::int64_t remaining = expected_ > delivered_ ? expected_ - delivered_ : 0;
-    if (static_cast<std::int64_t>(pass) > remaining) pass = static_cast<std::size_t>(remaining);
-    if (pass == 0) {
-      rangeCut_ = stopped_ = true;
-      return 0;
-    }
-  } else if (ranged_ && replyCode_ / 100 != 2) {
-    // Not the reply to the range; never pass it on as one.
-    EndFromCallback(TransferFailed);
-    return 0;
-  }
-  if (!sizeOnly_) {
+  if (part.pass != 0) {
     bool more = false;
     try {
-      const DataChunk chunk(data, static_cast<std::uint32_t>(pass), Data, totalSize_);
+      const DataChunk chunk(data, static_cast<std::uint32_t>(part.pass), Data,
+                            reader_.Current().total);
       more = observer_->Notify(&chunk, &chunk);
     } catch (...) {
       more = false;
@@ -263,110 +244,30 @@ std::size_t Service::OnData(const char* data, std::size_t bytes) {
       return 0;
     }
   }
-  if (BodyIsCounted()) delivered_ += static_cast<std::int64_t>(pass);
-  if (pass < bytes) rangeCut_ = stopped_ = true;
-  return pass;
-}
-
-std::size_t Service::OnHeader(const char* text, std::size_t bytes) {
-  if (stopped_) return bytes;
-  const std::string_view line(text, bytes);
-  if (IsStatusLine(line)) {
-    // A new reply: an interim one, a redirect, or the final one.
-    replyCode_ = StatusCode(line);
-    headersEnded_ = false;
-    totalSize_ = 0;
-    contentLength_ = -1;
-    partial_ = unaskedPartial_ = false;
-    expected_ = requestedLength_;
-    if (replyCode_ >= 400) {
-      EndFromCallback(replyCode_ == 404 ? NotFound : HttpError);
-      return 0;
-    }
-    if (ranged_ && replyCode_ / 100 == 2 && replyCode_ != 206 && !WholeBodyIsRange()) {
-      EndFromCallback(TransferFailed);
-      return 0;
-    }
-    partial_ = ranged_ && replyCode_ == 206;
-    unaskedPartial_ = !ranged_ && !rangeInHeaders_ && replyCode_ == 206;
-    return bytes;
-  }
-  if (IsEndOfHeaders(line)) headersEnded_ = true;
-  std::int64_t length = 0;
-  bool consistent = true;
-  const bool hasLength = ReadContentLength(line, length, consistent);
-  if (hasLength) {
-    // With differing lengths nobody knows where the reply ends.
-    if (!consistent || (contentLength_ >= 0 && length != contentLength_)) {
-      EndFromCallback(HttpError);
-      return 0;
-    }
-    contentLength_ = length;
-  }
-  // Sizes of interim and redirect replies are not the resource's.
-  if (replyCode_ / 100 == 1 || replyCode_ / 100 == 3) return bytes;
-
-  if (partial_) {
-    ContentRange range;
-    if (ReadContentRange(line, range)) {
-      if (!AcceptContentRange(range)) {
-        EndFromCallback(TransferFailed);
-        return 0;
-      }
-    } else if (IsEndOfHeaders(line) && expected_ < 0) {
-      // An open range whose reply does not say where it ends.
-      EndFromCallback(TransferFailed);
-      return 0;
-    }
-    return bytes;
-  }
-  if (unaskedPartial_) {
-    if (!AcceptUnaskedPartial(line)) {
-      EndFromCallback(TransferFailed);
-      return 0;
-    }
-  } else if (hasLength) {
-    totalSize_ = length;
-  }
-  // The size is the reply's once all its lengths have been seen.
-  if (sizeOnly_ && IsEndOfHeaders(line) && (unaskedPartial_ || contentLength_ >= 0)) {
-    EndFromCallback(SizeKnown);
-    return 0;
+  // Refusing the rest ends the transfer; OnDone then finds the body complete.
+  if (part.cut) {
+    stopped_ = true;
+    return part.pass;
   }
   return bytes;
 }
 
-bool Service::AcceptUnaskedPartial(std::string_view line) {
-  ContentRange range;
-  if (ReadContentRange(line, range)) {
-    // Only the whole resource will do, and one resource.
-    const bool whole =
-        range.hasBytes && range.first == 0 && range.total > 0 && range.last == range.total - 1;
-    totalSize_ = range.total;
-    if (!whole || (expected_ >= 0 && expected_ != range.total)) return false;
-    expected_ = range.total;
-  }
-  if (!IsEndOfHeaders(line)) return true;
-  return expected_ >= 0 && (contentLength_ < 0 || contentLength_ == expected_);
+std::size_t Service::OnHeader(const char* text, std::size_t bytes) {
+  if (stopped_) return bytes;
+  const TransferStatus status = reader_.Read(std::string_view(text, bytes), View());
+  if (status == Data) return bytes;
+  EndFromCallback(status);
+  return 0;
 }
 
-bool Service::BodyIsCounted() const { return partial_ || unaskedPartial_; }
-
-bool Service::WholeBodyIsRange() const { return rangeFrom_ == 0 && rangeTo_ < 0; }
-
-bool Service::AcceptContentRange(const ContentRange& range) {
-  totalSize_ = range.total;
-  if (!range.hasBytes) return false;
-  std::int64_t first = range.first;
-  if (rangeFrom_ >= 0) {
-    first = rangeFrom_;
-  } else if (range.total > 0) {
-    first = range.total > rangeTo_ ? range.total - rangeTo_ : 0;
-  }
-  if (range.first != first) return false;
-  expected_ = range.last - range.first + 1;
-  if (requestedLength_ >= 0 && requestedLength_ < expected_) expected_ = requestedLength_;
-  return true;
+CurlView Service::View() const {
+  CurlView view;
+  curl_off_t length = -1;
+  curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &view.code);
+  curl_easy_getinfo(curl_.get(), CURLINFO_REDIRECT_COUNT, &view.redirects);
+  curl_easy_getinfo(curl_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  view.length = length;
+  return view;
 }
 
 void Service::EndFromCallback(TransferStatus status) {
@@ -382,7 +283,7 @@ void Service::EndFromCallback(TransferStatus status) {
 void Service::NotifyEnd(TransferStatus status) {
   ended_ = true;
   if (!observer_) return;
-  const DataChunk chunk(nullptr, 0, status, totalSize_);
+  const DataChunk chunk(nullptr, 0, status, reader_.Current().total);
   observer_->Notify(&chunk, &chunk);
 }
 

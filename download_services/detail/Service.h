@@ -7,18 +7,14 @@
 //
 // Its observer hears, in order: Data notifications for the reply body (at
 // most 4096 bytes each), then exactly one end notification, unless it
-// refused a block, after which it hears nothing. The end comes from a reply
-// status (NotFound, HttpError), from the reply's framing (differing
-// Content-Length values: HttpError; a 206 to a request that asked no range,
-// neither as bounds nor in a header line, and that is not the whole
-// resource: TransferFailed), from the range or size checks (SizeKnown,
-// TransferFailed; a 206 that ends short of its Content-Range fails), from
-// OnDone (libcurl's result; a final reply that is not a 2xx is an
-// HttpError, one whose headers never ended TransferFailed, and a server
-// that stops sending fails as a time-out), or, when none came
-// before, from the destructor (Cancelled). Exceptions that the observer
-// throws never cross libcurl or the destructor: from a callback they count
-// as a refusal (data) or are dropped (end); from OnDone they propagate.
+// refused a block, after which it hears nothing. The end comes from the
+// reading of the replies (ReplyReader.h: a reply status, invalid framing,
+// the range and size rules), from OnDone (libcurl's result as the reader
+// judges it; a server that stops sending fails as a time-out), or, when
+// none came before, from the destructor (Cancelled). Exceptions that the
+// observer throws never cross libcurl or the destructor: from a callback
+// they count as a refusal (data) or are dropped (end); from OnDone they
+// propagate.
 //
 // Every operation, libcurl's callbacks included, must run on one thread;
 // the Service holds no lock.
@@ -32,18 +28,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "download_services/IObserver.h"
 #include "download_services/IService.h"
 #include "download_services/ProxyInfo.h"
 #include "download_services/TransferStatus.h"
+#include "download_services/detail/ReplyReader.h"
 
 namespace hftp {
 namespace detail {
-
-struct ContentRange;
 
 class Service : public IService, private boost::noncopyable {
  public:
@@ -60,9 +54,10 @@ class Service : public IService, private boost::noncopyable {
   // asks from byte 100 to the end, (-1, 500) for the last 500 bytes, (-1, -1)
   // for the whole body. (0, 0) asks for the size alone: no range is sent and
   // the size of the final reply, once its headers are in, ends the transfer
-  // with SizeKnown. A range must be answered with a 206 for it (for (0, -1)
-  // any 2xx will do), else the transfer ends with TransferFailed. Throws
-  // std::invalid_argument when first > last >= 0.
+  // with SizeKnown. A range must be answered with a 206 of one part whose
+  // Content-Range covers it (for (0, -1) any 2xx will do), else the transfer
+  // ends with TransferFailed. Throws std::invalid_argument when
+  // first > last >= 0.
   Service(const std::string& url, std::int64_t first, std::int64_t last,
           boost::shared_ptr<IObserver> observer, const ProxyInfo& proxy, const std::string& user,
           const std::string& password);
@@ -111,16 +106,8 @@ class Service : public IService, private boost::noncopyable {
   static std::size_t HeaderCallback(char* line, std::size_t size, std::size_t count, void* self);
   std::size_t OnData(const char* data, std::size_t bytes);
   std::size_t OnHeader(const char* line, std::size_t bytes);
-  // A range from byte 0 to the end, which a 200 reply delivers as well.
-  bool WholeBodyIsRange() const;
-  // Whether the reply is a 206, whose body is cut at the bytes its
-  // Content-Range announced and must bring them all.
-  bool BodyIsCounted() const;
-  // Whether a 206's Content-Range is the one asked for; sets the bytes expected.
-  bool AcceptContentRange(const ContentRange& range);
-  // Whether a header line keeps a 206 to a request without a range whole:
-  // its Content-Range must span the resource, its length match.
-  bool AcceptUnaskedPartial(std::string_view line);
+  // What libcurl knows of the reply whose headers are arriving.
+  CurlView View() const;
 
   // Ends the transfer for the observer from inside a libcurl callback.
   void EndFromCallback(TransferStatus status);
@@ -139,18 +126,7 @@ class Service : public IService, private boost::noncopyable {
   Bytes body_;
   bool post_ = false;
   bool sizeOnly_ = false;
-  bool ranged_ = false;                // a byte range is asked for
-  bool rangeInHeaders_ = false;        // the caller asks one in an extra header line
-  std::int64_t requestedLength_ = -1;  // its length; -1 for an open range
-  std::int64_t expected_ = -1;         // bytes the reply's range brings; -1 while unknown
-  std::int64_t delivered_ = 0;         // range bytes passed on
-  bool rangeCut_ = false;              // the write callback cut the reply at the range's end
-  int replyCode_ = 0;                  // of the reply whose headers are arriving
-  bool headersEnded_ = false;          // that reply's empty line has come
-  bool partial_ = false;               // that reply is a 206 to the range
-  bool unaskedPartial_ = false;        // that reply is a 206 to no range
-  std::int64_t contentLength_ = -1;    // that reply's length; -1 while none came
-  std::int64_t totalSize_ = 0;
+  ReplyReader reader_{Request()};
   bool stopped_ = false;  // later headers and data are dropped
   bool ended_ = false;    // the observer has had its last notification
   StallLimit stallLimit_ = {0, 0};

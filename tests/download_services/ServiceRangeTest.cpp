@@ -38,8 +38,14 @@ const RangeCase kRangeCases[] = {
      5000, 10000},
     {"ShortRangeWithLongSurplus", "/data?n=10000&extra=5000", 0, 4095, "bytes=0-4095", Completed, 0,
      4096, 10000},
-    {"ClosedWithoutContentRange", "/data?n=10000&crange=omit", 100, 199, "bytes=100-199", Completed,
-     100, 100, 0},
+    // A 206 must say which bytes it holds, in one part that covers the range.
+    {"ClosedWithoutContentRange", "/data?n=10000&crange=omit", 100, 199, "bytes=100-199",
+     TransferFailed, 0, 0, 0},
+    {"ClosedAnsweredWithAShorterRange", "/data?n=10000&crange=bytes%20100-149/10000", 100, 5099,
+     "bytes=100-5099", TransferFailed, 0, 0, 10000},
+    {"ClosedAnsweredInParts",
+     "/data?n=10000&hdr=Content-Type:%20multipart/byteranges;%20boundary=B", 100, 199,
+     "bytes=100-199", TransferFailed, 0, 0, 10000},
     {"ClosedAnsweredWithWholeBody", "/data?n=10000&range=ignore", 100, 5099, "bytes=100-5099",
      TransferFailed, 0, 0, 0},
     {"ClosedAnsweredWithAnotherRange", "/data?n=10000&crange=bytes%200-4999/10000", 100, 5099,
@@ -54,8 +60,10 @@ const RangeCase kRangeCases[] = {
     {"OpenAnsweredWithWholeBody", "/data?n=10000&range=ignore", 2000, -1, "bytes=2000-",
      TransferFailed, 0, 0, 0},
     {"Suffix", "/data?n=10000", -1, 3000, "bytes=-3000", Completed, 7000, 3000, 10000},
-    {"SuffixWithoutContentRangeWithSurplus", "/data?n=10000&crange=omit&extra=100", -1, 3000,
-     "bytes=-3000", Completed, 7000, 3000, 0},
+    {"SuffixWithSurplus", "/data?n=10000&extra=100", -1, 3000, "bytes=-3000", Completed, 7000, 3000,
+     10000},
+    {"SuffixWithoutContentRange", "/data?n=10000&crange=omit", -1, 3000, "bytes=-3000",
+     TransferFailed, 0, 0, 0},
     // A close-delimited 206 that ends before its range is in.
     {"ClosedEndingEarly", "/data?n=10000&length=none&cut=50", 100, 199, "bytes=100-199",
      TransferFailed, 100, 50, 10000},
@@ -68,7 +76,7 @@ const RangeCase kRangeCases[] = {
     {"SizeOnlyNotFound", "/data?status=404", 0, 0, "", NotFound, 0, 0, 0},
     // A size-only request asks no range, and its reply must be framed soundly.
     {"SizeOnlyOfDifferingLengths", "/data?n=10000&hdr=Content-Length:%205000", 0, 0, "", HttpError,
-     0, 0, 10000},
+     0, 0, 0},
     {"SizeOnlyOfTheSameLengthTwice", "/data?n=10000&hdr=Content-Length:%2010000", 0, 0, "",
      SizeKnown, 0, 0, 10000},
     {"SizeOnlyOfAnUnaskedPart", "/data?n=5000&status=206&hdr=Content-Range:%20bytes%200-4999/10000",
@@ -76,6 +84,9 @@ const RangeCase kRangeCases[] = {
     {"SizeOnlyOfAnUnaskedWhole",
      "/data?n=10000&status=206&hdr=Content-Range:%20bytes%200-9999/10000", 0, 0, "", SizeKnown, 0,
      0, 10000},
+    {"SizeOnlyOfAChunkedUnaskedWhole",
+     "/data?n=10000&status=206&chunked=1000&hdr=Content-Range:%20bytes%200-9999/10000", 0, 0, "",
+     SizeKnown, 0, 0, 10000},
     // Bounds that only sum to 0 are a range, not a size query.
     {"BoundsSummingToZero", "/data?n=10000", 5, -5, "bytes=5-", Completed, 5, 9995, 10000},
 };

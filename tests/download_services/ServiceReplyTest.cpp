@@ -96,6 +96,13 @@ const ReplyCase kReplyCases[] = {
      "/data?n=100000&status=206&hdr=Content-Range:%20bytes%20100000-199999/200000", TransferFailed,
      0, kAny},
     {"UnaskedPartWithoutContentRange", "/data?n=100000&status=206", TransferFailed, 0, kAny},
+    // The length matches the total: only the range itself tells.
+    {"UnaskedPartStartingPastZero",
+     "/data?n=100000&status=206&hdr=Content-Range:%20bytes%2050000-99999/100000", TransferFailed, 0,
+     100000},
+    {"UnaskedPartEndingShortOfTheTotal",
+     "/data?n=100000&status=206&hdr=Content-Range:%20bytes%200-49999/100000", TransferFailed, 0,
+     100000},
     {"UnaskedWholeResource",
      "/data?n=100000&status=206&hdr=Content-Range:%20bytes%200-99999/100000", Completed, 100000,
      100000},

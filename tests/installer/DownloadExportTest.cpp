@@ -5,6 +5,7 @@
 #include "installer/ProgressMessage.h"
 #include "support/DialogWatch.h"
 #include "support/InstallerHost.h"
+#include "support/RawReply.h"
 #include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,13 @@ TEST_F(HttpDownloadExport, OutcomesAtThePath) {
       {"an unasked 206 of half the resource",
        Url("/data?n=100000&status=206&hdr=Content-Range:%20bytes%200-99999/200000"), Target, "old",
        0, -1},
+      // Their lengths match their totals: only the ranges themselves tell.
+      {"an unasked 206 starting past 0",
+       Url("/data?n=10000&status=206&hdr=Content-Range:%20bytes%205000-9999/10000"), Target, "old",
+       0, -1},
+      {"an unasked 206 ending short of its total",
+       Url("/data?n=10000&status=206&hdr=Content-Range:%20bytes%200-4999/10000"), Target, "old", 0,
+       -1},
       {"an unasked 206 of the whole resource",
        Url("/data?n=100000&status=206&hdr=Content-Range:%20bytes%200-99999/100000"), Target, "old",
        1, 100000},
@@ -187,6 +195,80 @@ TEST_F(HttpDownloadExport, OutcomesAtThePath) {
     EXPECT_EQ(c.bytes >= 0, Exists(c.path)) << c.name;
     if (c.bytes < 0) continue;
     const std::string body = ReadFile(c.path);
+    EXPECT_EQ(static_cast<std::size_t>(c.bytes), body.size()) << c.name;
+    EXPECT_EQ(std::string::npos, PatternMismatch(body)) << c.name;
+  }
+}
+
+// Byte-exact replies, each sent as given before the server closes: a reply
+// whose framing or range cannot be trusted gives 0 and deletes the old file
+// at the path; sound ones give 1 and exactly their body.
+TEST_F(HttpDownloadExport, RawRepliesAtThePath) {
+  using RawReply::Chunked;
+  using RawReply::Pattern;
+  const std::string ok = "HTTP/1.1 200 OK\r\n", partial = "HTTP/1.1 206 Partial Content\r\n";
+  const std::string chunked = "Transfer-Encoding: chunked\r\n";
+  struct {
+    const char* name;
+    std::string reply;
+    int result;
+    int bytes;  // the server's pattern at the path afterwards, or -1 for no file
+  } cases[] = {
+      {"a line like a status line in an unasked half",
+       partial +
+           "Content-Range: bytes 0-499/1000\r\nContent-Length: 500\r\nHTTP/1.1 200 OK: x\r\n" +
+           "\r\n" + Pattern(500),
+       0, -1},
+      {"a line like a status line in a 301 without Location",
+       "HTTP/1.1 301 Moved Permanently\r\nHTTP/1.1 200 OK: x\r\nContent-Length: 500\r\n\r\n" +
+           Pattern(500),
+       0, -1},
+      {"a line like a status line between two lengths",
+       ok + "Content-Length: 500\r\nHTTP/1.1 200 OK: x\r\nContent-Length: 1000\r\n\r\n" +
+           Pattern(1000),
+       0, -1},
+      {"CR CR LF after a 206's status line",
+       partial + "\r\r\nContent-Range: bytes 0-999/1000\r\nContent-Length: 1000\r\n\r\n" +
+           Pattern(1000),
+       0, -1},
+      {"a 404 whose status line names http in lower case",
+       "http/1.1 404 Not Found\r\nContent-Length: 1000\r\n\r\n" + Pattern(1000), 0, -1},
+      {"Content-Length: 10 00", ok + "Content-Length: 10 00\r\n\r\n" + Pattern(1000), 0, -1},
+      {"Content-Length: 500;1000", ok + "Content-Length: 500;1000\r\n\r\n" + Pattern(1000), 0, -1},
+      {"Content-Length: 0x3e8", ok + "Content-Length: 0x3e8\r\n\r\n" + Pattern(1000), 0, -1},
+      {"a length past 2^63-1, then 0",
+       ok + "Content-Length: 99999999999999999999\r\nContent-Length: 0\r\n\r\n", 0, -1},
+      {"a length of 2^63 with a short body",
+       ok + "Content-Length: 9223372036854775808\r\n\r\n" + Pattern(100), 0, -1},
+      {"chunked twice", ok + chunked + chunked + "\r\n" + Chunked(Chunked(Pattern(1000), 300), 500),
+       0, -1},
+      {"an unasked 206 to 2^63-1",
+       partial + "Content-Range: bytes 0-9223372036854775807/*\r\n\r\n" + Pattern(1000), 0, -1},
+      {"CR CR LF ending the headers", ok + "Content-Length: 1000\r\n\r\r\n" + Pattern(1000), 1,
+       1000},
+      {"a list of equal lengths", ok + "Content-Length: 1000, 1000\r\n\r\n" + Pattern(1000), 1,
+       1000},
+      {"leading zeros", ok + "Content-Length: 0001000\r\n\r\n" + Pattern(1000), 1, 1000},
+      {"white space around the length", ok + "Content-Length: \t1000 \t\r\n\r\n" + Pattern(1000), 1,
+       1000},
+      {"Content-Length with chunked",
+       ok + "Content-Length: 1000\r\n" + chunked + "\r\n" + Chunked(Pattern(3000), 700), 1, 3000},
+      {"HTTP/1.0 to the close", "HTTP/1.0 200 OK\r\n\r\n" + Pattern(3000), 1, 3000},
+      {"interim replies before the reply",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n" + ok +
+           "Content-Length: 1000\r\n\r\n" + Pattern(1000),
+       1, 1000},
+      {"trailers after the body",
+       ok + "Content-Length: 1000\r\n" + chunked + "\r\n" +
+           Chunked(Pattern(1000), 300, "HTTP/1.1 404 Not Found: x\r\nContent-Length: 5\r\n"),
+       1, 1000},
+  };
+  for (const auto& c : cases) {
+    WriteFile(Target, "old");
+    EXPECT_EQ(c.result, Download(Url(RawReply::PathAndQuery(c.reply)))) << c.name;
+    EXPECT_EQ(c.bytes >= 0, Exists(Target)) << c.name;
+    if (c.bytes < 0) continue;
+    const std::string body = ReadFile(Target);
     EXPECT_EQ(static_cast<std::size_t>(c.bytes), body.size()) << c.name;
     EXPECT_EQ(std::string::npos, PatternMismatch(body)) << c.name;
   }
