@@ -45,11 +45,16 @@ std::int64_t BusyHeapBytes() {
   return busy;
 }
 
-// The TLS slot the next TlsAlloc would hand out: it climbs when slots are kept.
-DWORD FirstFreeTlsSlot() {
-  const DWORD slot = ::TlsAlloc();
-  if (slot != TLS_OUT_OF_INDEXES) ::TlsFree(slot);
-  return slot;
+// How many TLS slots the process has free. The first free one says little:
+// a module may keep a slot above one that another gives back.
+int FreeTlsSlots() {
+  DWORD taken[TLS_MINIMUM_AVAILABLE + 1024];  // every slot Windows and Wine have
+  int count = 0;
+  while (count < static_cast<int>(sizeof taken / sizeof taken[0]) &&
+         (taken[count] = ::TlsAlloc()) != TLS_OUT_OF_INDEXES)
+    ++count;
+  for (int i = 0; i < count; ++i) ::TlsFree(taken[i]);
+  return count;
 }
 
 int SmallExport(const InstallerHost& host) {
@@ -91,7 +96,7 @@ TEST_P(LoadCallUnload, HundredRoundsKeepNoMemoryAndNoTlsSlot) {
   // A download round takes one watch period of the DLL, 2 s.
   Watchdog watchdog{std::chrono::seconds(360)};
   std::vector<std::int64_t> busy(Rounds);
-  std::vector<DWORD> tlsSlot(Rounds);
+  std::vector<int> freeTlsSlots(Rounds);
   for (int round = 0; round < Rounds; ++round) {
     int result = -1;
     {
@@ -102,17 +107,17 @@ TEST_P(LoadCallUnload, HundredRoundsKeepNoMemoryAndNoTlsSlot) {
     // Otherwise there would be nothing to measure.
     ASSERT_FALSE(::GetModuleHandleA("Ardentwick.dll")) << "still loaded after round " << round;
     busy[round] = BusyHeapBytes();
-    tlsSlot[round] = FirstFreeTlsSlot();
+    freeTlsSlots[round] = FreeTlsSlots();
   }
   const int settled = Rounds - SettledRounds - 1;
   const std::int64_t growth = busy[Rounds - 1] - busy[settled];
-  std::printf("%s: heap %lld bytes after round 0, %+lld over the first %d rounds, %+lld over the "
-              "last %d\n",
-              kind.name, static_cast<long long>(busy[0]),
-              static_cast<long long>(busy[settled] - busy[0]), settled, static_cast<long long>(growth),
-              SettledRounds);
+  std::printf(
+      "%s: heap %lld bytes after round 0, %+lld over the first %d rounds, %+lld over the "
+      "last %d\n",
+      kind.name, static_cast<long long>(busy[0]), static_cast<long long>(busy[settled] - busy[0]),
+      settled, static_cast<long long>(growth), SettledRounds);
   EXPECT_LE(growth, AllowedGrowth) << "bytes kept over the last " << SettledRounds << " rounds";
-  EXPECT_EQ(tlsSlot[settled], tlsSlot[Rounds - 1]) << "TLS slots kept";
+  EXPECT_EQ(freeTlsSlots[settled], freeTlsSlots[Rounds - 1]) << "TLS slots kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Exports, LoadCallUnload,
