@@ -1,11 +1,14 @@
 // The library's entry: the C runtime's own, and after it, on an unload by
-// FreeLibrary, the release of what the statically linked C++ runtime keeps
-// for the whole process.
+// FreeLibrary, the release of what the statically linked runtime keeps for
+// the whole process.
 //
-// Every export joins the threads it started before it returns, and a
-// transfer that leaves libcurl's resolver thread running pins the module,
-// which FreeLibrary then never unloads: when it does, no code of ours runs
-// on any thread, and the runtime's module destructors have run.
+// Called one at a time, as the installer calls them, the exports join the
+// threads they started before they return, and a transfer that leaves
+// libcurl's resolver thread running pins the module, which FreeLibrary then
+// never unloads: when it does, no code of ours runs on any thread. The
+// release comes after the runtime's own end, module destructors included,
+// because nothing may throw after __freeres: it frees the exception pool
+// but leaves the pool's free list pointing into it.
 
 #include <windows.h>
 
