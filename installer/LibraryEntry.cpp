@@ -1,6 +1,6 @@
 // The library's entry: the C runtime's own, and after it, on an unload by
-// FreeLibrary, the release of what the statically linked runtime keeps for
-// the whole process.
+// FreeLibrary, the release of what the statically linked runtime and
+// Boost.Thread keep for the whole process.
 //
 // Called one at a time, as the installer calls them, the exports join the
 // threads they started before they return, and a transfer that leaves
@@ -11,6 +11,8 @@
 // but leaves the pool's free list pointing into it.
 
 #include <windows.h>
+
+#include <boost/thread/detail/tss_hooks.hpp>
 
 extern "C" BOOL WINAPI DllMainCRTStartup(HANDLE module, DWORD reason, LPVOID reserved);
 
@@ -32,6 +34,8 @@ extern "C" BOOL WINAPI ArdentwickEntry(HANDLE module, DWORD reason, LPVOID reser
   if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
     __gnu_cxx::__freeres();
     _pthread_free_static_mutexes();
+    // Boost.Thread's TLS slot: its hooks for MinGW never end the process part.
+    boost::on_process_exit();
   }
   return result;
 }
