@@ -57,10 +57,16 @@ class SharedThread : private boost::noncopyable {
  private:
   // Never destroyed: a worker still published when the module unloads is
   // left to the process's end rather than joined under the loader lock.
-  static boost::shared_ptr<Worker>* Published() {
-    static boost::shared_ptr<Worker>* const published = new boost::shared_ptr<Worker>();
-    return published;
-  }
+  // Constant-initialised and off the heap, so it keeps nothing of its own.
+  union PublishedWorker {
+    constexpr PublishedWorker() : worker() {}
+    ~PublishedWorker() {}
+    boost::shared_ptr<Worker> worker;
+  };
+
+  static boost::shared_ptr<Worker>* Published() { return &published_.worker; }
+
+  static inline PublishedWorker published_;
 
   boost::shared_ptr<Worker> worker_;
 };

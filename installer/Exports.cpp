@@ -1,4 +1,4 @@
-// The library's entry and its exports. Every export runs on the installer's
+// The library's exports. Every export runs on the installer's
 // thread, returns a whole 32-bit integer and lets no exception out.
 
 #include "installer/ErrorDialog.h"
@@ -51,8 +51,6 @@ int StoreSystemLanguage(WiseParams* params) {
 }
 
 }  // namespace
-
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
 
 ARDENTWICK_EXPORT HTTPDownload(const char* url, const char* filePath) {
   return Guarded([&] { return DownloadWithProgress(url, filePath, PooledDownloadServices()); });

@@ -20,7 +20,8 @@
 #   lib/libcurl.a          HTTP only, no TLS/zlib/IDN/PSL/SSH/LDAP/SSPI, threaded resolver
 #   lib/libboost_thread.a  Boost.Thread (win32) + Boost.Chrono; Boost.System is header-only
 #   lib/libwinpthread.a, lib/libpthread.a  winpthreads built for XP (no GetTickCount64),
-#                          patched to release foreign threads' records at FreeLibrary
+#                          patched to free at FreeLibrary the records of threads that
+#                          outlive it and of ended ones, and its TLS slot
 #   lib/libgtest.a, libgtest_main.a, libgmock.a, libgmock_main.a
 #   lib/libsensapi.a       import library for sensapi.dll (IsNetworkAlive@4)
 #   bin/curl.exe           static curl tool, same sources and flags
@@ -194,7 +195,8 @@ cmake_common=(
 # winpthreads from mingw-w64's sources, static only. Debian's own copy calls
 # GetTickCount64 (Vista); built for 0x0501 it falls back to the tick counter.
 # Patched on a copy of the sources (patches/winpthreads-*.patch): unloaded by
-# FreeLibrary, it releases the records of threads that outlive it.
+# FreeLibrary, it frees the records of threads that outlive it and of ended
+# threads kept for reuse, and gives back its TLS slot.
 build_winpthreads() {
   local src=$build/winpthreads-src b=$build/winpthreads p
   cp -a "$(src_tree mingw-w64)/mingw-w64-libraries/winpthreads" "$src"
