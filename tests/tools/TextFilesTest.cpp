@@ -177,7 +177,7 @@ TEST_F(TextFiles, EncodingOutsideTheThreeReadsNothingAndWritesNothing) {
     std::wstring text = L"text";
     const Failure failure = FailureOf([&] { WriteTxtFileFromBuffer(path, text, encoding); });
     EXPECT_TRUE(failure.encoding) << "encoding " << encoding;
-    EXPECT_EQ(1750, failure.line);
+    EXPECT_EQ(FT::ThrowSite::WriteUnknownEncoding, failure.line);
     EXPECT_EQ("content", Bytes()) << "the old file survives";
   }
 }
@@ -189,7 +189,7 @@ TEST_F(TextFiles, PathHoldingANulIsRefusedUntouched) {
   const Failure written = FailureOf([&] { WriteTxtFileFromBuffer(longer, text, Utf8); });
   EXPECT_TRUE(written.fileSystem);
   EXPECT_EQ(ERROR_INVALID_PARAMETER, written.code.value());
-  EXPECT_EQ(1731, written.line);
+  EXPECT_EQ(FT::ThrowSite::WritePathHoldsNul, written.line);
   EXPECT_EQ(longer, written.path);
   EXPECT_EQ("content", Bytes());
 
@@ -197,7 +197,7 @@ TEST_F(TextFiles, PathHoldingANulIsRefusedUntouched) {
   const Failure read = FailureOf([&] { ReadTxtFileToBuffer(longer, buffer, Utf8); });
   EXPECT_TRUE(read.fileSystem);
   EXPECT_EQ(ERROR_INVALID_PARAMETER, read.code.value());
-  EXPECT_EQ(1651, read.line);
+  EXPECT_EQ(FT::ThrowSite::ReadPathHoldsNul, read.line);
   EXPECT_EQ(L"kept", buffer);
 }
 
@@ -212,7 +212,7 @@ TEST_F(TextFiles, MissingFileFailsWithItsErrorAndPath) {
   ASSERT_TRUE(failure.hasPath);
   EXPECT_EQ(missing, failure.path);
   EXPECT_EQ("FileTools", failure.file);
-  EXPECT_EQ(1651, failure.line);
+  EXPECT_EQ(FT::ThrowSite::ReadOpen, failure.line);
   EXPECT_EQ(L"kept", buffer);
 }
 
@@ -225,7 +225,7 @@ TEST_F(TextFiles, WriteIntoMissingDirectoryFailsAtCreation) {
   EXPECT_EQ(ERROR_PATH_NOT_FOUND, failure.code.value());
   ASSERT_TRUE(failure.hasPath);
   EXPECT_EQ(target, failure.path);
-  EXPECT_EQ(1731, failure.line);
+  EXPECT_EQ(FT::ThrowSite::WriteOldFileNotFree, failure.line);
 }
 
 TEST_F(TextFiles, ReadsShareButAWriterIsLockedOut) {
@@ -240,7 +240,7 @@ TEST_F(TextFiles, ReadsShareButAWriterIsLockedOut) {
   EXPECT_TRUE(failure.fileSystem);
   ASSERT_TRUE(failure.hasCode);
   EXPECT_EQ(ERROR_SHARING_VIOLATION, failure.code.value());
-  EXPECT_EQ(1731, failure.line);
+  EXPECT_EQ(FT::ThrowSite::WriteOldFileNotFree, failure.line);
   EXPECT_EQ("abc", Bytes()) << "the file was not touched";
 }
 
@@ -255,7 +255,7 @@ TEST_F(TextFiles, ReadOfAFileOpenForWritingFails) {
   EXPECT_TRUE(failure.fileSystem);
   ASSERT_TRUE(failure.hasCode);
   EXPECT_EQ(ERROR_SHARING_VIOLATION, failure.code.value());
-  EXPECT_EQ(1651, failure.line);
+  EXPECT_EQ(FT::ThrowSite::ReadOpen, failure.line);
   EXPECT_EQ(L"kept", buffer);
 }
 
@@ -271,7 +271,7 @@ TEST_F(TextFiles, TextBeyondTheAnsiCodePageLeavesTheFileAlone) {
   EXPECT_FALSE(failure.hasCode);
   EXPECT_FALSE(failure.hasPath);
   EXPECT_EQ("FileTools", failure.file);
-  EXPECT_EQ(1740, failure.line);
+  EXPECT_EQ(FT::ThrowSite::WriteAnsi, failure.line);
   EXPECT_EQ(text, buffer);
   EXPECT_EQ("old content", Bytes()) << "the old file survives";
 }
@@ -300,7 +300,8 @@ TEST_F(TextFiles, FileTooLargeForOneReadSaysSo) {
       EXPECT_TRUE(failure.fileSystem) << bytes << " bytes, encoding " << encoding;
       EXPECT_EQ(ERROR_FILE_TOO_LARGE, failure.code.value())
           << bytes << " bytes, encoding " << encoding;
-      EXPECT_EQ(1663, failure.line) << bytes << " bytes, encoding " << encoding;
+      EXPECT_EQ(FT::ThrowSite::ReadTooLarge, failure.line)
+          << bytes << " bytes, encoding " << encoding;
       EXPECT_EQ(L"kept", buffer);
     }
   }
@@ -368,7 +369,7 @@ TEST_F(TextFileReplacement, FailedWriteLeavesTheOldFileAndNoOtherFile) {
           FailureOf([&] { FT::detail::WriteTxtFileWith(path, text, Utf8, write.write); });
       EXPECT_TRUE(failure.fileSystem) << write.name;
       EXPECT_EQ(static_cast<int>(write.error), failure.code.value()) << write.name;
-      EXPECT_EQ(1772, failure.line) << write.name;
+      EXPECT_EQ(FT::ThrowSite::WriteReplacement, failure.line) << write.name;
       EXPECT_EQ(path, failure.path) << write.name;
       EXPECT_EQ(oldFile ? "old content" : "<no file>", Bytes()) << write.name;
       EXPECT_EQ(std::vector<std::wstring>(oldFile ? 1 : 0, L"kept.txt"), Names()) << write.name;
@@ -393,7 +394,7 @@ TEST_F(TextFileReplacement, NewTextTakesThePlaceAndTheAttributesOfTheOld) {
   text = L"third";
   const Failure failure = FailureOf([&] { WriteTxtFileFromBuffer(path, text, Utf8); });
   EXPECT_EQ(ERROR_ACCESS_DENIED, failure.code.value());
-  EXPECT_EQ(1731, failure.line);
+  EXPECT_EQ(FT::ThrowSite::WriteOldFileReadOnly, failure.line);
   EXPECT_EQ("second", Bytes());
   EXPECT_EQ(std::vector<std::wstring>(1, L"kept.txt"), Names());
 }
