@@ -82,7 +82,11 @@ test_env_run_dir() {
   # Held by this shell and everything it starts, until the run has ended.
   exec {test_env_run_lock}>"$test_env_run/lock"
   flock -n "$test_env_run_lock"
-  ln -sfn -- "$(basename "$test_env_run")" "$BUILD_DIR/test-run"
+  # A run started from inside another (a test of the runner) leaves the
+  # link to the outer run.
+  if [ -z "${WINEPREFIX:-}" ] || [ ! -f "$WINEPREFIX/.ardentwick-test-prefix" ]; then
+    ln -sfn -- "$(basename "$test_env_run")" "$BUILD_DIR/test-run"
+  fi
   exec {guard}>&-
 }
 
