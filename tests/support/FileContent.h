@@ -13,8 +13,7 @@ namespace TestSupport {
 
 namespace detail {
 
-inline std::runtime_error FileFailure(const char* what, const std::wstring& path) {
-  const DWORD error = ::GetLastError();
+inline std::runtime_error FileFailure(const char* what, const std::wstring& path, DWORD error) {
   return std::runtime_error(std::string(what) + " " + std::string(path.begin(), path.end()) +
                             " failed, error " + std::to_string(error));
 }
@@ -25,13 +24,13 @@ inline std::runtime_error FileFailure(const char* what, const std::wstring& path
 inline void PutFile(const std::wstring& path, const std::string& bytes) {
   HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw detail::FileFailure("creating", path);
+  if (file == INVALID_HANDLE_VALUE) throw detail::FileFailure("creating", path, ::GetLastError());
   DWORD written = 0;
   const BOOL wrote =
       ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  const std::runtime_error failure = detail::FileFailure("writing", path);
+  const DWORD error = wrote ? ERROR_WRITE_FAULT : ::GetLastError();
   ::CloseHandle(file);
-  if (!wrote || written != bytes.size()) throw failure;
+  if (!wrote || written != bytes.size()) throw detail::FileFailure("writing", path, error);
 }
 
 // All the file's bytes, or "<no file>" when it cannot be opened.
@@ -45,9 +44,9 @@ inline std::string FileBytes(const std::wstring& path) {
   BOOL done = FALSE;
   while ((done = ::ReadFile(file, block, sizeof(block), &read, nullptr)) && read > 0)
     bytes.append(block, read);
-  const std::runtime_error failure = detail::FileFailure("reading", path);
+  const DWORD error = done ? 0 : ::GetLastError();
   ::CloseHandle(file);
-  if (!done) throw failure;
+  if (!done) throw detail::FileFailure("reading", path, error);
   return bytes;
 }
 
