@@ -1,5 +1,7 @@
 #include "tools/Autorun.h"
 
+#include "tools/Paths.h"
+
 #include <vector>
 
 namespace Tools {
@@ -18,6 +20,7 @@ RegKeyHandle OpenAutorunKey(bool forReading) {
 }
 
 bool IsAutorunValueSet(const std::wstring& name, const std::wstring& expected) {
+  if (FileTools::RejectEmbeddedNul(name)) return false;
   RegKeyHandle key = OpenAutorunKey(true);
   if (!key.IsValid()) return false;
   // As many characters as bytes asked for: the text always ends in a NUL.
@@ -36,6 +39,7 @@ bool IsAutorunValueSet(const std::wstring& name, const std::wstring& expected) {
 }
 
 void SetAutorunValue(const std::wstring& name, const std::wstring& text) {
+  if (FileTools::RejectEmbeddedNul(name) || FileTools::RejectEmbeddedNul(text)) return;
   RegKeyHandle key = OpenAutorunKey(false);
   if (!key.IsValid()) return;
   ::RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
@@ -43,6 +47,7 @@ void SetAutorunValue(const std::wstring& name, const std::wstring& text) {
 }
 
 void DeleteAutorunValue(const std::wstring& name) {
+  if (FileTools::RejectEmbeddedNul(name)) return;
   RegKeyHandle key = OpenAutorunKey(false);
   if (key.IsValid()) ::RegDeleteValueW(key.Get(), name.c_str());
 }

@@ -1,5 +1,9 @@
 #pragma once
 // Named entries of the current user's Run key. Writes report nothing.
+// A value name, or a text to set, that holds a NUL is refused before the key
+// is opened (the system would read it only up to the NUL, and so name
+// another value or store another text): false, or nothing written or
+// deleted, with ERROR_INVALID_PARAMETER.
 
 #include "tools/HandleTypes.h"
 

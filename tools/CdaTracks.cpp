@@ -12,13 +12,10 @@ namespace Tools {
 namespace FileTools {
 
 namespace {
+
 CdaHeader sharedHeader;
-}  // namespace
 
-namespace detail {
-
-const CdaHeader* ReadCdaHeaderFile(const std::wstring& path) {
-  if (RejectEmbeddedNul(path)) return NULL;
+const CdaHeader* ReadHeaderAt(const std::wstring& path) {
   // Others may hold the track open for reading or writing; the path goes
   // to the system as it is, without the long prefix.
   FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -40,6 +37,15 @@ const CdaHeader* ReadCdaHeaderFile(const std::wstring& path) {
   return &sharedHeader;
 }
 
+}  // namespace
+
+namespace detail {
+
+const CdaHeader* ReadCdaHeaderFile(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return NULL;
+  return ReadHeaderAt(path);
+}
+
 int TrackNumber(const CdaHeader& header) { return header.trackNumber; }
 
 int TrackLengthSeconds(const CdaHeader& header) {
@@ -49,8 +55,9 @@ int TrackLengthSeconds(const CdaHeader& header) {
 }  // namespace detail
 
 const CdaHeader* ReadCdaHeader(const std::wstring& path) {
-  if (GetPathDriveType(path) != DRIVE_CDROM) return NULL;
-  return detail::ReadCdaHeaderFile(path);
+  if (RejectEmbeddedNul(path)) return NULL;
+  if (::GetDriveTypeW(GetPathRoot(path).c_str()) != DRIVE_CDROM) return NULL;
+  return ReadHeaderAt(path);
 }
 
 int GetCdaTrackNumber(const std::wstring& path) {

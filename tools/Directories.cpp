@@ -10,6 +10,7 @@
 #include "tools/FileNames.h"
 #include "tools/FileToolsErrors.h"
 #include "tools/Paths.h"
+#include "tools/PathsBelowRoot.h"
 #include "tools/StringTools.h"
 
 namespace Tools {
@@ -22,7 +23,7 @@ const std::wstring::size_type npos = std::wstring::npos;
 // The form handed to the move and copy calls. The plain prefix would spoil
 // relative paths and slashes, so the full form is used where it can be had.
 std::wstring ForLongCall(const std::wstring& path) {
-  const std::wstring full = ToFullLongPath(path);
+  const std::wstring full = detail::FullLongPathOf(path);
   return full.empty() ? AddLongPathPrefix(path) : full;
 }
 
@@ -31,29 +32,13 @@ bool IsDotEntry(const wchar_t* name) {
          (name[0] == L'.' && name[1] == L'.' && name[2] == L'\0');
 }
 
-// What no deleting call takes: a path that holds a NUL, or a root, whose
-// deletion would empty a whole drive or share. Sets ERROR_INVALID_PARAMETER.
-bool RefusedForDeletion(const std::wstring& path) {
-  if (RejectEmbeddedNul(path)) return true;
-  if (!IsRootPath(path)) return false;
-  ::SetLastError(ERROR_INVALID_PARAMETER);
-  return true;
-}
-
-}  // namespace
-
-bool CreateDirectoryIfMissing(const std::wstring& path) {
-  if (RejectEmbeddedNul(path)) return false;
+bool MakeDirectoryAt(const std::wstring& path) {
   if (::CreateDirectoryW(path.c_str(), NULL)) return true;
   const DWORD error = ::GetLastError();
   return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 
-namespace detail {
-
-bool CreateDirectoryLevelsWith(const std::wstring& path, const std::wstring& prefix,
-                               DirectoryMaker make) {
-  if (RejectEmbeddedNul(path)) return false;
+bool MakeLevels(const std::wstring& path, const std::wstring& prefix, detail::DirectoryMaker make) {
   if (!boost::algorithm::istarts_with(path, prefix, std::locale())) return false;
   std::wstring::size_type start = npos;
   if (prefix == LongUncPathPrefix) {
@@ -77,44 +62,28 @@ bool CreateDirectoryLevelsWith(const std::wstring& path, const std::wstring& pre
   return make(path);
 }
 
-bool CreateDirectoryTreeWith(const std::wstring& path, DirectoryMaker make) {
-  if (RejectEmbeddedNul(path)) return false;
-  const std::wstring full = ToFullLongPath(path);
+bool MakeTree(const std::wstring& path, detail::DirectoryMaker make) {
+  const std::wstring full = detail::FullLongPathOf(path);
   const std::wstring& prefix =
       StartsWithLongUncPathPrefix(full) ? LongUncPathPrefix : LongPathPrefix;
-  return CreateDirectoryLevelsWith(full, prefix, make);
+  return MakeLevels(full, prefix, make);
 }
 
-}  // namespace detail
+bool DeleteTreeAt(const std::wstring& directory);
 
-bool CreateDirectoryLevels(const std::wstring& path, const std::wstring& prefix) {
-  return detail::CreateDirectoryLevelsWith(path, prefix, &CreateDirectoryIfMissing);
-}
-
-bool CreateDirectoryTree(const std::wstring& path) {
-  return detail::CreateDirectoryTreeWith(path, &CreateDirectoryIfMissing);
-}
-
-bool CreateDirectoryTree(const wchar_t* path) {
-  return path != NULL && CreateDirectoryTree(std::wstring(path));
-}
-
-bool DeleteDirectoryEntry(const std::wstring& directory, const WIN32_FIND_DATAW& entry) {
-  if (RejectEmbeddedNul(directory)) return false;
-  const std::wstring path = directory + L"\\" + entry.cFileName;
-  if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-    return ::DeleteFileW(path.c_str()) != FALSE;
-  if (IsDotEntry(entry.cFileName)) return true;
-  // A junction or directory link: remove the link, keep what it points to.
-  if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+// One entry at a checked long path: a file is deleted, a linked directory
+// unlinked (what it points to is not ours), any other directory emptied and
+// removed.
+bool DeleteEntryAt(const std::wstring& path, DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return ::DeleteFileW(path.c_str()) != FALSE;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
     return ::RemoveDirectoryW(path.c_str()) != FALSE;
-  return DeleteDirectoryTree(path);
+  return DeleteTreeAt(path);
 }
 
-bool DeleteDirectoryTree(const std::wstring& path) {
-  if (RefusedForDeletion(path)) return false;
-  std::wstring directory = path;
-  directory.erase(directory.find_last_not_of(L"\\/") + 1);
+// A checked long path without trailing separators: below it the listed
+// names are taken literally.
+bool DeleteTreeAt(const std::wstring& directory) {
   // A linked directory is unlinked; what it points to is not ours.
   const DWORD attributes = ::GetFileAttributesW(directory.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
@@ -127,34 +96,85 @@ bool DeleteDirectoryTree(const std::wstring& path) {
     FindHandle listing(::FindFirstFileW((directory + L"\\*.*").c_str(), &entry));
     if (!listing.IsValid()) return false;
     do {
-      if (!DeleteDirectoryEntry(directory, entry)) return false;
+      const bool dots =
+          (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && IsDotEntry(entry.cFileName);
+      if (!dots && !DeleteEntryAt(directory + L"\\" + entry.cFileName, entry.dwFileAttributes))
+        return false;
     } while (::FindNextFileW(listing.Get(), &entry));
     error = ::GetLastError();
   }  // the listing is closed before the directory goes
   return error == ERROR_NO_MORE_FILES && ::RemoveDirectoryW(directory.c_str()) != FALSE;
 }
 
-bool DeleteDirectory(const std::wstring& path) {
-  // 'D:' would otherwise stand for the drive's current directory.
-  if (RefusedForDeletion(path)) return false;
-  return DeleteDirectoryTree(ToFullLongPath(path));
+}  // namespace
+
+bool CreateDirectoryIfMissing(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return false;
+  return MakeDirectoryAt(path);
 }
 
-int DeleteWithShell(const std::wstring& path) {
-  // Never a root, nor a path with a NUL inside: the shell's list of paths
-  // ends at a NUL, so one inside would add a second path.
-  if (RefusedForDeletion(path)) return ERROR_INVALID_PARAMETER;
-  // Only a full path, without wildcards, which the shell would expand.
-  const std::wstring plain = RemoveLongPathPrefix(path);
-  const std::wstring root = GetPathRoot(plain);
-  const bool full = IsUncPath(plain) || (root.size() == 3 && root[1] == L':');
-  if (!full || plain.find_first_of(L"*?") != npos) {
+namespace detail {
+
+bool CreateDirectoryLevelsWith(const std::wstring& path, const std::wstring& prefix,
+                               DirectoryMaker make) {
+  if (RejectEmbeddedNul(path)) return false;
+  return MakeLevels(path, prefix, make);
+}
+
+bool CreateDirectoryTreeWith(const std::wstring& path, DirectoryMaker make) {
+  if (RejectEmbeddedNul(path)) return false;
+  return MakeTree(path, make);
+}
+
+}  // namespace detail
+
+bool CreateDirectoryLevels(const std::wstring& path, const std::wstring& prefix) {
+  return detail::CreateDirectoryLevelsWith(path, prefix, &MakeDirectoryAt);
+}
+
+bool CreateDirectoryTree(const std::wstring& path) {
+  return detail::CreateDirectoryTreeWith(path, &MakeDirectoryAt);
+}
+
+bool CreateDirectoryTree(const wchar_t* path) {
+  return path != NULL && CreateDirectoryTree(std::wstring(path));
+}
+
+bool DeleteDirectoryEntry(const std::wstring& directory, const WIN32_FIND_DATAW& entry) {
+  if (RejectEmbeddedNul(directory)) return false;
+  if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && IsDotEntry(entry.cFileName))
+    return true;
+  // The name is one name of the listing, taken literally behind the
+  // directory's long form: never a way up or out of the directory.
+  const std::wstring name = entry.cFileName;
+  bool oneName = !name.empty();
+  for (std::wstring::size_type i = 0; i < name.size(); ++i)
+    oneName = oneName && IsLegalFileNameChar(name[i]);
+  const std::wstring parent = detail::FullLongPathOf(directory);
+  const std::wstring path =
+      oneName && !parent.empty()
+          ? detail::LongFormBelowRoot(parent.substr(0, parent.find_last_not_of(L"\\/") + 1) +
+                                      L"\\" + name)
+          : std::wstring();
+  if (path.empty()) {
     ::SetLastError(ERROR_INVALID_PARAMETER);
-    return ERROR_INVALID_PARAMETER;
+    return false;
   }
-  std::wstring list = plain;
-  StringTools::TrimRight(list, L'/');
-  StringTools::TrimRight(list, L'\\');
+  return DeleteEntryAt(path, entry.dwFileAttributes);
+}
+
+bool DeleteDirectoryTree(const std::wstring& path) {
+  const std::wstring directory = LongPathBelowRoot(path);
+  return !directory.empty() && DeleteTreeAt(directory);
+}
+
+bool DeleteDirectory(const std::wstring& path) { return DeleteDirectoryTree(path); }
+
+int DeleteWithShell(const std::wstring& path) {
+  // The shell reads the path once more itself, expands wildcards and takes
+  // a NUL for the end of one path in its list: it gets the checked path.
+  std::wstring list = PlainPathBelowRoot(path);
+  if (list.empty()) return ERROR_INVALID_PARAMETER;
   list += L'\0';  // c_str() adds the second NUL that ends the list
   SHFILEOPSTRUCTW operation;
   ::ZeroMemory(&operation, sizeof(operation));
@@ -220,7 +240,7 @@ DWORD MovePathWith(const std::wstring& source, const std::wstring& destination, 
   // again, and only while empty.
   std::vector<std::wstring> missing;
   for (std::wstring level = directory;
-       !level.empty() && GetPathRoot(level).size() < level.size() && !IsDirectory(level);
+       !level.empty() && GetPathRoot(level).size() < level.size() && !detail::IsDirectoryAt(level);
        level = GetParentDirectory(level))
     missing.push_back(level);
   std::vector<std::wstring> created;
@@ -253,7 +273,8 @@ DWORD MovePath(const std::wstring& source, const std::wstring& destination, DWOR
 
 std::wstring CopyFileInto(const std::wstring& source, const std::wstring& destinationDirectory) {
   if (RejectEmbeddedNul(source) || RejectEmbeddedNul(destinationDirectory) ||
-      (!IsDirectory(destinationDirectory) && !CreateDirectoryTree(destinationDirectory))) {
+      (!detail::IsDirectoryAt(destinationDirectory) &&
+       !MakeTree(destinationDirectory, &MakeDirectoryAt))) {
     const DWORD error = ::GetLastError();
     FILE_TOOLS_THROW(ThrowSite::CopyTargetDirectory,
                      FileCopyingError()

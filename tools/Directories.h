@@ -28,17 +28,23 @@ bool CreateDirectoryLevels(const std::wstring& path, const std::wstring& prefix)
 bool CreateDirectoryTree(const std::wstring& path);
 bool CreateDirectoryTree(const wchar_t* path);  // false for null
 
-// Deletes one listed entry of directory; "." and ".." are skipped. A linked
+// The deleting calls take only a path that they can show to lie below the
+// root of a drive or a share (tools/PathsBelowRoot.h); anything else is
+// refused with ERROR_INVALID_PARAMETER before anything is touched.
+// Trailing separators are ignored.
+
+// Deletes one listed entry of directory; "." and ".." are skipped. The
+// entry's name is one name, taken literally below the directory. A linked
 // directory (reparse point) is unlinked, never descended into.
 bool DeleteDirectoryEntry(const std::wstring& directory, const WIN32_FIND_DATAW& entry);
-// The deleting calls refuse a root (IsRootPath) with ERROR_INVALID_PARAMETER
-// and touch nothing; trailing separators are ignored. A directory that is
-// itself a link is unlinked, never descended into.
-// Stops at the first entry it cannot delete; read-only files stop it.
+// Works on the checked long form, so that the listed names are taken
+// literally. A directory that is itself a link is unlinked, never descended
+// into. Stops at the first entry it cannot delete; read-only files stop it.
 bool DeleteDirectoryTree(const std::wstring& directory);
-bool DeleteDirectory(const std::wstring& path);  // on the full long form
+bool DeleteDirectory(const std::wstring& path);  // = DeleteDirectoryTree
 // Silent, for good (no recycle bin); SHFileOperationW's result, 0 on
-// success. Relative paths and wildcards are refused as roots are.
+// success. The shell is handed the checked plain full form and nothing
+// else; ERROR_INVALID_PARAMETER when refused.
 int DeleteWithShell(const std::wstring& path);
 
 SharedFileHandle OpenFileHandle(const std::wstring& path, DWORD access, DWORD shareMode,

@@ -1,5 +1,7 @@
 #include "tools/FileNames.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <sstream>
 #include <stdexcept>
@@ -19,9 +21,37 @@ const wchar_t IllegalFileNameChars[] = {L'<', L'>', L':', L'"', L'/', L'\\', L'|
 // by the next call.
 const std::vector<std::wstring>& ReservedDeviceNames() {
   static const wchar_t* const names[] = {
-      L"CON",  L"PRN",  L"AUX",  L"NUL",  L"COM1", L"COM2", L"COM3",   L"COM4",
-      L"COM5", L"COM6", L"COM7", L"COM8", L"COM9", L"LPT1", L"LPT2",   L"LPT3",
-      L"LPT4", L"LPT5", L"LPT6", L"LPT7", L"LPT8", L"LPT9", L"CONIN$", L"CONOUT$",
+      L"CON",
+      L"PRN",
+      L"AUX",
+      L"NUL",
+      L"COM1",
+      L"COM2",
+      L"COM3",
+      L"COM4",
+      L"COM5",
+      L"COM6",
+      L"COM7",
+      L"COM8",
+      L"COM9",
+      L"LPT1",
+      L"LPT2",
+      L"LPT3",
+      L"LPT4",
+      L"LPT5",
+      L"LPT6",
+      L"LPT7",
+      L"LPT8",
+      L"LPT9",
+      L"CONIN$",
+      L"CONOUT$",
+      // The superscript digits one to three count as digits too.
+      L"COM\u00B9",
+      L"COM\u00B2",
+      L"COM\u00B3",
+      L"LPT\u00B9",
+      L"LPT\u00B2",
+      L"LPT\u00B3",
   };
   static const std::vector<std::wstring> table(names, names + sizeof(names) / sizeof(names[0]));
   return table;
@@ -90,9 +120,11 @@ NameErrorList FindTrailingSpacesAndDots(const std::wstring& name) {
 }
 
 NameErrorList FindReservedName(const std::wstring& name) {
-  const std::wstring device = DevicePart(GetFileNamePart(name));
+  const std::wstring::size_type separator = FindLastPathSeparator(name);
+  const std::wstring::size_type start = separator == std::wstring::npos ? 0 : separator + 1;
+  const std::wstring device = DevicePart(name.substr(start));
   if (!IsInDeviceTable(device)) return NameErrorList();
-  return SingleError(ReservedName, 0, device.size());
+  return SingleError(ReservedName, start, device.size());
 }
 
 NameErrorList FindTooLongName(const std::wstring& name) {
@@ -135,7 +167,8 @@ std::wstring ReplaceReservedName(const std::wstring& name, wchar_t corrective) {
   const NameErrorList errors = FindReservedName(name);
   if (!errors) return name;
   const CNameError& error = errors->front();
-  return std::wstring(error.length, corrective) + name.substr(error.length);
+  return name.substr(0, error.position) + std::wstring(error.length, corrective) +
+         name.substr(error.position + error.length);
 }
 
 std::wstring FixNameErrors(const std::wstring& root, wchar_t corrective,
@@ -169,9 +202,16 @@ std::wstring FixNameErrors(const std::wstring& root, wchar_t corrective,
 std::wstring ChooseName(const std::wstring& directory, const std::wstring& root, wchar_t corrective,
                         const std::wstring& extension) {
   try {
+    // A NUL would end the directory early: the name would be tested, and
+    // then used, in another directory. Root and extension are repaired.
+    if (RejectEmbeddedNul(directory)) {
+      FILE_TOOLS_THROW(ThrowSite::ChooseNameDirectoryHoldsNul,
+                       FileSystemError() << ErrorInfo::MakeOSErrorCode(ERROR_INVALID_PARAMETER)
+                                         << ErrorInfo::PathTag(directory));
+    }
     const std::wstring base = TrimOneBackslash(directory) + L'\\';
     std::wstring name = FixNameErrors(root, corrective, extension, std::wstring(), std::wstring());
-    if (!PathExists(base + name)) return name;
+    if (!detail::ExistsAt(base + name)) return name;
     for (int i = 2; i < 2147483647; ++i) {
       std::wostringstream suffix;
       suffix << L'(' << i << L')';
@@ -180,7 +220,7 @@ std::wstring ChooseName(const std::wstring& directory, const std::wstring& root,
       } catch (const TooLongFileNameDecor&) {
         FILE_TOOLS_THROW(ThrowSite::NameVariantsTooLong, FileNameVariantsHaveRunOut());
       }
-      if (!PathExists(base + name)) return name;
+      if (!detail::ExistsAt(base + name)) return name;
     }
     FILE_TOOLS_THROW(ThrowSite::NameVariantsRunOut, FileNameVariantsHaveRunOut());
   } catch (FileNameVariantsHaveRunOut& error) {

@@ -21,7 +21,7 @@ namespace FileTools {
 enum NameErrorKind {
   IllegalChar = 1,           // one illegal character; length 1
   TrailingSpacesOrDots = 2,  // the run of spaces and dots that ends the name
-  ReservedName = 3,          // the root is a reserved device name
+  ReservedName = 3,          // the name is a reserved device name (IsReservedDeviceName)
   TooLongName = 4            // the characters beyond the 255th
 };
 
@@ -56,15 +56,17 @@ class ReservedNameMatch {
 bool IsLegalFileNameChar(wchar_t character);
 bool IsNotSpaceOrDot(wchar_t character);
 // The system's rule: the part before the first dot, less trailing spaces,
-// is CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$ or CONOUT$, in any case
-// ('con', 'Con .txt' and 'aux.tar.gz' are devices; 'con1' is not).
+// is CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$ or CONOUT$, in any case,
+// the superscript digits 1-3 counting as digits ('con', 'Con .txt',
+// 'aux.tar.gz' and 'COM\u00B9' are devices; 'con1' and 'COM0' are not).
 bool IsReservedDeviceName(const std::wstring& name);
 // 256 characters or more.
 bool IsTooLongFileName(const std::wstring& name);
 
 NameErrorList FindIllegalChars(const std::wstring& name);
 NameErrorList FindTrailingSpacesAndDots(const std::wstring& name);
-// The record covers the device name itself ('CON' of 'CON .txt').
+// Looks at the last name of a path; the record covers the device name
+// itself, where it stands ('CON' of 'CON .txt' at 0, of 'dir\CON.txt' at 4).
 NameErrorList FindReservedName(const std::wstring& name);
 NameErrorList FindTooLongName(const std::wstring& name);
 
@@ -86,7 +88,9 @@ std::wstring FixNameErrors(const std::wstring& root, wchar_t corrective,
 
 // The first repaired name, plain or numbered "(2)", "(3)"..., that does not
 // exist in the directory; the name alone. Throws what FixNameErrors throws,
-// or FileNameVariantsHaveRunOut, with the directory attached.
+// or FileNameVariantsHaveRunOut, or FileSystemError (ERROR_INVALID_PARAMETER,
+// PathTag) for a directory that holds a NUL, with the directory attached.
+// A NUL in the root or the extension is an illegal character and repaired.
 std::wstring ChooseName(const std::wstring& directory, const std::wstring& root, wchar_t corrective,
                         const std::wstring& extension);
 // The directory (less one trailing backslash), a backslash and ChooseName.

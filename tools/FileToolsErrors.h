@@ -91,7 +91,9 @@ const int CopyFailed = 630;
 const int CorrectiveCharRefused = 1493;
 const int NameDecorTooLong = 1514;
 const int NameEmpty = 1523;
-// ChooseName: a numbered variant grows too long; the numbers run out.
+// ChooseName: the directory holds a NUL; a numbered variant grows too
+// long; the numbers run out.
+const int ChooseNameDirectoryHoldsNul = 1545;
 const int NameVariantsTooLong = 1577;
 const int NameVariantsRunOut = 1588;
 // ReadTxtFileToBuffer: the path, the open, the size query, a size that
@@ -104,16 +106,17 @@ const int ReadBytes = 1675;
 const int ReadUtf8 = 1684;
 const int ReadAnsi = 1692;
 const int ReadUtf16 = 1701;
-// WriteTxtFileFromBuffer: the path; the old file not free or read-only;
-// the encoding; the new file's full path, its creation, its write; and
-// putting it in the old one's place.
+// WriteTxtFileFromBuffer: the path; the encoding; the path's full form and
+// a device name; the old file not free or read-only; the new file's
+// creation, its write; and putting it in the old one's place.
 const int WritePathHoldsNul = 1730;
-const int WriteOldFileNotFree = 1731;
-const int WriteOldFileReadOnly = 1732;
 const int WriteAnsi = 1740;
 const int WriteUtf8 = 1745;
 const int WriteUnknownEncoding = 1750;
 const int WriteFullPath = 1760;
+const int WriteDeviceName = 1761;
+const int WriteOldFileNotFree = 1731;
+const int WriteOldFileReadOnly = 1732;
 const int WriteCreateReplacement = 1765;
 const int WriteReplacement = 1772;
 const int WritePutInPlace = 1780;

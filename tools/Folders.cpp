@@ -103,13 +103,16 @@ std::wstring MakeUniqueFileName(const std::wstring& directory, const std::wstrin
     std::wstring candidate = base;
     AppendHex(candidate, counter);
     ++counter;
-    if (!FileTools::PathExists(candidate)) return candidate;
+    if (!FileTools::detail::ExistsAt(candidate)) return candidate;
   }
   return std::wstring();
 }
 }  // namespace detail
 
 std::wstring MakeUniqueFileName(const std::wstring& directory, const std::wstring& prefix) {
+  // A NUL would end the name early: the system would open another file.
+  if (FileTools::RejectEmbeddedNul(directory) || FileTools::RejectEmbeddedNul(prefix))
+    return std::wstring();
   SYSTEMTIME now;
   ::GetSystemTime(&now);
   return detail::MakeUniqueFileName(directory, prefix, now.wSecond, now.wMilliseconds);

@@ -29,7 +29,8 @@ std::wstring CreateGuidString();
 
 // directory\prefix<second><counter> in upper-case hex, the counter starting
 // at the current UTC millisecond and counting on while the name exists.
-// Empty when all 65536 names of the second exist.
+// Empty when all 65536 names of the second exist, and for a directory or
+// prefix that holds a NUL (ERROR_INVALID_PARAMETER).
 std::wstring MakeUniqueFileName(const std::wstring& directory, const std::wstring& prefix);
 
 namespace detail {

@@ -61,7 +61,7 @@ bool IsPlainFullDrivePath(const std::wstring& path) {
 std::wstring ForSystem(const std::wstring& path) {
   if (path.size() < MAX_PATH || HasLongPathPrefix(path)) return path;
   if (IsPlainFullDrivePath(path)) return AddLongPathPrefix(path);
-  const std::wstring full = ToFullLongPath(path);
+  const std::wstring full = detail::FullLongPathOf(path);
   return full.empty() ? path : full;
 }
 
@@ -195,12 +195,22 @@ bool IsName(const std::wstring& name, const wchar_t* expected) {
   return StringTools::CompareNoCase(name, expected) == 0;
 }
 
+// 'Harddisk0', the folder of one disk's partitions.
+bool IsDiskFolder(const std::wstring& name) {
+  const std::wstring::size_type length = 8;
+  if (name.size() <= length || !IsName(name.substr(0, length), L"Harddisk")) return false;
+  return name.find_first_not_of(L"0123456789", length) == npos;
+}
+
 // The names behind '\\?\' or '\\.\'. One name alone is a device or a volume
 // ('C:', 'Volume{...}'); 'UNC' takes a server and a share; the object
-// namespace behind 'GLOBALROOT' holds devices ('Device\HarddiskVolume1') and
-// the drive letters again ('??\C:').
+// namespace behind 'GLOBALROOT' holds devices ('Device\HarddiskVolume1'),
+// the network redirectors with a server and a share behind them
+// ('Device\Mup\server\share'), the partitions of a disk
+// ('Device\Harddisk0\Partition1') and the drive letters again ('??\C:',
+// 'Sessions\0\DosDevices\<id>\C:').
 bool IsDeviceNamespaceRoot(const std::vector<std::wstring>& names, std::size_t first) {
-  const std::size_t count = names.size() - first;
+  const std::size_t count = names.size() > first ? names.size() - first : 0;
   if (count == 0) return true;
   const std::wstring& head = names[first];
   if (IsName(head, L"UNC")) return count <= 3;
@@ -210,16 +220,40 @@ bool IsDeviceNamespaceRoot(const std::vector<std::wstring>& names, std::size_t f
     if (IsName(directory, L"??") || IsName(directory, L"GLOBAL??") ||
         IsName(directory, L"DosDevices"))
       return IsDeviceNamespaceRoot(names, first + 2);
+    if (IsName(directory, L"Sessions"))
+      return count <= 5 || IsDeviceNamespaceRoot(names, first + 5);
+    if (IsName(directory, L"Device") && count >= 3) {
+      if (IsName(names[first + 2], L"Mup") || IsName(names[first + 2], L"LanmanRedirector"))
+        return count <= 5;
+      if (IsDiskFolder(names[first + 2])) return count <= 4;  // 'Harddisk0\Partition1'
+    }
     return count <= 3;
   }
   return count == 1;
 }
 
+// The names with '.' dropped and each '..' taking away the name before it,
+// never the first (a device or 'UNC').
+std::vector<std::wstring> Resolved(const std::vector<std::wstring>& names) {
+  std::vector<std::wstring> resolved;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == L".") continue;
+    if (names[i] == L"..") {
+      if (resolved.size() > 1) resolved.pop_back();
+      continue;
+    }
+    resolved.push_back(names[i]);
+  }
+  return resolved;
+}
+
 bool IsRootForm(const std::wstring& path) {
   std::wstring rest = path;
   StringTools::ReplaceAll(rest, L"/", L"\\", true);
-  if (rest.compare(0, 4, L"\\\\?\\") == 0 || rest.compare(0, 4, L"\\\\.\\") == 0)
-    return IsDeviceNamespaceRoot(NamesOf(rest.substr(4)), 0);
+  // '\??\' is the object namespace's own spelling of '\\?\'.
+  if (rest.compare(0, 4, L"\\\\?\\") == 0 || rest.compare(0, 4, L"\\\\.\\") == 0 ||
+      rest.compare(0, 4, L"\\??\\") == 0)
+    return IsDeviceNamespaceRoot(Resolved(NamesOf(rest.substr(4))), 0);
   if (IsUncPath(rest)) return NamesOf(rest).size() <= 2;
   rest.erase(rest.find_last_not_of(L'\\') + 1);
   return rest.empty() ||
@@ -229,9 +263,10 @@ bool IsRootForm(const std::wstring& path) {
 }  // namespace
 
 bool IsRootPath(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return false;
   if (IsRootForm(path)) return true;
   std::wstring full = path;
-  return !HasLongPathPrefix(path) && GetFullPath(full) && IsRootForm(full);
+  return !HasLongPathPrefix(path) && detail::FullPathOf(full) && IsRootForm(full);
 }
 
 std::wstring NormalizePathSeparators(const std::wstring& path) {
@@ -283,8 +318,9 @@ std::wstring PrefixLongPath(const std::wstring& path) { return AddLongPathPrefix
 
 std::wstring UnprefixLongPath(const std::wstring& path) { return RemoveLongPathPrefix(path); }
 
-bool GetFullPath(std::wstring& path) {
-  if (RejectEmbeddedNul(path)) return false;
+namespace detail {
+
+bool FullPathOf(std::wstring& path) {
   const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, NULL, NULL);
   if (needed == 0) return false;
   std::vector<wchar_t> buffer(needed, L'\0');
@@ -296,35 +332,55 @@ bool GetFullPath(std::wstring& path) {
   return true;
 }
 
-std::wstring ToFullLongPath(const std::wstring& path) {
-  if (RejectEmbeddedNul(path)) return std::wstring();
+std::wstring FullLongPathOf(const std::wstring& path) {
   const std::locale locale;
   if (boost::algorithm::istarts_with(path, LongPathPrefix, locale) ||
       boost::algorithm::istarts_with(path, LongUncPathPrefix, locale))
     return path;
   std::wstring full = path;
-  if (!GetFullPath(full)) return std::wstring();
+  if (!FullPathOf(full)) return std::wstring();
   if (boost::algorithm::istarts_with(full, UncPathPrefix, locale))
     return full.replace(0, UncPathPrefix.size(), LongUncPathPrefix);
   return LongPathPrefix + full;
 }
 
-bool IsDirectory(const std::wstring& path) {
-  if (RejectEmbeddedNul(path)) return false;
+bool IsDirectoryAt(const std::wstring& path) {
   const DWORD attributes = ::GetFileAttributesW(ForSystem(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool ExistsAt(const std::wstring& path) {
+  return ::GetFileAttributesW(ForSystem(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace detail
+
+bool GetFullPath(std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return false;
+  return detail::FullPathOf(path);
+}
+
+std::wstring ToFullLongPath(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return std::wstring();
+  return detail::FullLongPathOf(path);
+}
+
+bool IsDirectory(const std::wstring& path) {
+  if (RejectEmbeddedNul(path)) return false;
+  return detail::IsDirectoryAt(path);
+}
+
 bool PathExists(const std::wstring& path) {
   if (RejectEmbeddedNul(path)) return false;
-  return ::GetFileAttributesW(ForSystem(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return detail::ExistsAt(path);
 }
 
 std::wstring FindTopMissingDirectory(const std::wstring& path) {
   if (RejectEmbeddedNul(path)) return std::wstring();
   std::wstring missing = path;
   std::wstring parent = GetParentDirectory(missing);
-  while (!parent.empty() && GetPathRoot(parent).size() < parent.size() && !IsDirectory(parent)) {
+  while (!parent.empty() && GetPathRoot(parent).size() < parent.size() &&
+         !detail::IsDirectoryAt(parent)) {
     missing = parent;
     parent = GetParentDirectory(missing);
   }

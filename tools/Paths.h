@@ -62,9 +62,13 @@ bool IsAbsolutePath(const std::wstring& path);
 // 'X:', 'X:\', '\', '\\server' or '\\server\share', with or without a long
 // prefix or trailing separators; a path without the prefix counts also when
 // its full form is one of them ('C:\dir\..'). In the device namespaces
-// ('\\?\', '\\.\') one name alone is a device or volume root
-// ('\\?\Volume{...}\'), and so is one device of the object namespace
-// ('\\?\GLOBALROOT\Device\HarddiskVolume1', '\\?\GLOBALROOT\??\C:').
+// ('\\?\', '\\.\', '\??\') one name alone is a device or volume root
+// ('\\?\Volume{...}\', '\??\C:\'), '.' and '..' taken as names that stay in
+// and leave a folder ('\\?\C:\dir\..'), and so is one device of the object
+// namespace ('\\?\GLOBALROOT\Device\HarddiskVolume1', '\\?\GLOBALROOT\??\C:',
+// '\\?\GLOBALROOT\Device\Mup\server\share'). A query, not a guard: the
+// deleting calls accept only what they can show to lie below a root
+// (tools/PathsBelowRoot.h). False for a path that holds a NUL.
 bool IsRootPath(const std::wstring& path);
 // Slashes become backslashes; trailing backslashes go, but never the root's.
 std::wstring NormalizePathSeparators(const std::wstring& path);
@@ -109,6 +113,15 @@ bool PathHasReparsePoint(const std::wstring& path);
 std::wstring DevicePathToDrivePath(const std::wstring& path, const std::wstring& fallback);
 // Without a trailing separator; empty on failure.
 std::wstring GetModuleDirectory(HMODULE module);
+
+namespace detail {
+// GetFullPath, ToFullLongPath, IsDirectory and PathExists without the NUL
+// test, for the file tools that made it at their own entry.
+bool FullPathOf(std::wstring& path);
+std::wstring FullLongPathOf(const std::wstring& path);
+bool IsDirectoryAt(const std::wstring& path);
+bool ExistsAt(const std::wstring& path);
+}  // namespace detail
 
 // Unary predicates over paths, all ignoring case. Each keeps a copy of the
 // path it is built from (p) and is applied to another (d).

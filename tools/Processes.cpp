@@ -1,6 +1,7 @@
 #include "tools/Processes.h"
 
 #include "tools/OsVersion.h"
+#include "tools/Paths.h"
 #include "tools/StringTools.h"
 
 #include <windows.h>
@@ -95,6 +96,7 @@ std::wstring GetTokenUserSid(const ProcessHandle& token) {
 }
 
 void RunElevated(const std::wstring& program, const std::wstring& parameters, bool wait) {
+  if (FileTools::RejectEmbeddedNul(program) || FileTools::RejectEmbeddedNul(parameters)) return;
   SHELLEXECUTEINFOW info = {};
   info.cbSize = sizeof(info);
   info.fMask = SEE_MASK_NOCLOSEPROCESS;
@@ -110,6 +112,9 @@ void RunElevated(const std::wstring& program, const std::wstring& parameters, bo
 bool CreateProcessWithIntegrity(const std::wstring& program, IntegrityLevel level,
                                 const std::wstring& arguments, bool wait, bool hide,
                                 const std::wstring& workingDirectory) {
+  if (FileTools::RejectEmbeddedNul(program) || FileTools::RejectEmbeddedNul(arguments) ||
+      FileTools::RejectEmbeddedNul(workingDirectory))
+    return false;
   std::wstring path = program;
   StringTools::Trim(path, L'"');
   const std::wstring line = detail::QuotedCommandLine(program, arguments);
@@ -165,6 +170,7 @@ bool ExeNameMatches(const std::wstring& exeFile, const std::wstring& first,
 void FindProcessesByName(const std::wstring& first, const std::wstring& second,
                          std::vector<unsigned long>& ids) {
   ids.clear();
+  if (FileTools::RejectEmbeddedNul(first) || FileTools::RejectEmbeddedNul(second)) return;
   FileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snapshot.IsValid()) return;
   PROCESSENTRY32W entry = {};
@@ -184,6 +190,7 @@ void TerminateProcessById(unsigned long id) {
 
 std::vector<std::wstring> SplitCommandLine(const std::wstring& commandLine) {
   std::vector<std::wstring> result;
+  if (FileTools::RejectEmbeddedNul(commandLine)) return result;
   std::wstring::size_type i = commandLine.find_first_not_of(L' ');
   if (i == std::wstring::npos) return result;
   std::wstring current;

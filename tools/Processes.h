@@ -2,6 +2,11 @@
 // Starting programs (elevated, or at a chosen integrity level), finding and
 // ending processes by name or id, naming a token's user and splitting a
 // command line. Nothing here throws but std::bad_alloc or keeps state.
+// A program, name, argument, directory or command line that holds a NUL is
+// refused before any system call, with ERROR_INVALID_PARAMETER: the system
+// would read it only up to there and start, or find, another program. The
+// refusal is the call's failure: nothing started, false, no ids, no
+// arguments.
 
 #include "tools/HandleTypes.h"
 

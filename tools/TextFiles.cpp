@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/FileNames.h"
 #include "tools/FileToolsErrors.h"
 #include "tools/HandleTypes.h"
 #include "tools/Paths.h"
@@ -43,10 +44,7 @@ HANDLE CreateReplacement(const std::wstring& full, DWORD attributes, std::wstrin
   const std::wstring directory = full.substr(0, full.rfind(L'\\') + 1);
   HANDLE file = INVALID_HANDLE_VALUE;
   for (unsigned attempt = 0; attempt < 1000 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    std::wostringstream name;
-    name << directory << L'~' << std::hex << ::GetCurrentProcessId() << L'-'
-         << ::GetCurrentThreadId() << L'-' << attempt << L".tmp";
-    replacement = name.str();
+    replacement = detail::ReplacementName(directory, attempt);
     // CREATE_NEW: never someone else's file.
     file = ::CreateFileW(replacement.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes,
                          nullptr);
@@ -56,24 +54,42 @@ HANDLE CreateReplacement(const std::wstring& full, DWORD attributes, std::wstrin
 }
 
 // Puts the written replacement where path is. ReplaceFileW gives it the old
-// file's attributes; without an old file it is renamed into place. False
-// with the thread's last error; deletable says whether the replacement may
-// be deleted then, which is not so once the old file is gone.
-bool PutInPlace(const std::wstring& path, const std::wstring& replacement, bool oldFileThere,
-                bool& deletable) {
-  deletable = true;
-  if (oldFileThere) {
-    if (::ReplaceFileW(path.c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr))
-      return true;
-    const DWORD error = ::GetLastError();
-    // Without a backup this error means the old file is gone already and
-    // the text lives only in the replacement.
-    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) deletable = false;
-    // The old file went meanwhile: the replacement just takes its name.
-    else if (error != ERROR_FILE_NOT_FOUND)
-      return false;
-  }
-  return ::MoveFileExW(replacement.c_str(), path.c_str(), 0) != FALSE;
+// file's attributes; without an old file it is renamed into place. 0 or
+// the error to report; keep says whether the replacement must stay, which
+// is so only where ReplaceFileW took the old file away and the replacement
+// holds the only text left.
+DWORD PutInPlace(const std::wstring& path, const std::wstring& replacement, bool oldFileThere,
+                 detail::ReplaceCall replace, detail::RenameCall rename, bool& keep) {
+  keep = false;
+  if (!oldFileThere) return rename(replacement.c_str(), path.c_str(), 0) ? 0 : ::GetLastError();
+  if (replace(path.c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr)) return 0;
+  const DWORD error = ::GetLastError();
+  // The old file went meanwhile: the replacement takes its name.
+  if (error == ERROR_FILE_NOT_FOUND)
+    return rename(replacement.c_str(), path.c_str(), 0) ? 0 : ::GetLastError();
+  // ReplaceFileW may have taken the old file away and left the replacement
+  // under its own name (without a backup the '_2' error should not come,
+  // but it leaves the replacement so too): it takes the name, if it can.
+  if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+    return error;
+  if (rename(replacement.c_str(), path.c_str(), 0)) return 0;
+  keep = !detail::ExistsAt(path);
+  return error;
+}
+
+// What the system makes of a path without the long prefix: its full form
+// (GetFullPathNameW); a device name there is refused. A path behind the
+// prefix is taken as given: the system reads it so too, trailing dots and
+// spaces included.
+void ResolveForWrite(const std::wstring& path, std::wstring& full) {
+  full = path;
+  if (HasLongPathPrefix(path)) return;
+  if (!detail::FullPathOf(full)) FILE_TOOLS_THROW(ThrowSite::WriteFullPath, FileCallFailure(path));
+  // The system's full form of a device name is '\\.\NAME'.
+  const bool device =
+      full.compare(0, 4, L"\\\\.\\") == 0 && full.find(L'\\', 4) == std::wstring::npos;
+  if (device || IsReservedDeviceName(GetFileNamePart(full)))
+    FILE_TOOLS_THROW(ThrowSite::WriteDeviceName, FileFailure(path, ERROR_BAD_DEVICE));
 }
 
 }  // namespace
@@ -126,8 +142,15 @@ void ReadTxtFileToBuffer(const std::wstring& path, std::wstring& buffer, FileEnc
 
 namespace detail {
 
+std::wstring ReplacementName(const std::wstring& directory, unsigned attempt) {
+  std::wostringstream name;
+  name << directory << L'~' << std::hex << ::GetCurrentProcessId() << L'-' << ::GetCurrentThreadId()
+       << L'-' << attempt << L".tmp";
+  return name.str();
+}
+
 void WriteTxtFileWith(const std::wstring& path, std::wstring& buffer, FileEncoding encoding,
-                      WriteCall write) {
+                      WriteCall write, ReplaceCall replace, RenameCall rename) {
   if (RejectEmbeddedNul(path))
     FILE_TOOLS_THROW(ThrowSite::WritePathHoldsNul, FileFailure(path, ERROR_INVALID_PARAMETER));
   // Encoded first: a text that cannot be encoded leaves the file alone.
@@ -156,6 +179,10 @@ void WriteTxtFileWith(const std::wstring& path, std::wstring& buffer, FileEncodi
       FILE_TOOLS_THROW(ThrowSite::WriteUnknownEncoding, EncodingError());
   }
 
+  // A device is never opened, not even to look.
+  std::wstring full;
+  ResolveForWrite(path, full);
+
   // The old file must be free for writing, as it would have to be to be
   // rewritten in place: a reader's refusal comes here, before anything is
   // written, and so does a read-only file's, also where the system lets
@@ -182,8 +209,6 @@ void WriteTxtFileWith(const std::wstring& path, std::wstring& buffer, FileEncodi
 
   // The text goes into a new file beside the old one, which stays whole
   // until the new one is complete.
-  std::wstring full = path;
-  if (!GetFullPath(full)) FILE_TOOLS_THROW(ThrowSite::WriteFullPath, FileCallFailure(path));
   std::wstring replacement;
   FileHandle file(CreateReplacement(full, attributes, replacement));
   if (!file) FILE_TOOLS_THROW(ThrowSite::WriteCreateReplacement, FileCallFailure(path));
@@ -199,10 +224,10 @@ void WriteTxtFileWith(const std::wstring& path, std::wstring& buffer, FileEncodi
     FILE_TOOLS_THROW(ThrowSite::WriteReplacement, FileFailure(path, error));
   }
 
-  bool deletable = true;
-  if (!PutInPlace(full, replacement, oldFileThere, deletable)) {
-    error = ::GetLastError();
-    if (deletable) ::DeleteFileW(replacement.c_str());
+  bool keep = false;
+  error = PutInPlace(full, replacement, oldFileThere, replace, rename, keep);
+  if (error != 0) {
+    if (!keep) ::DeleteFileW(replacement.c_str());
     FILE_TOOLS_THROW(ThrowSite::WritePutInPlace, FileFailure(path, error));
   }
 }

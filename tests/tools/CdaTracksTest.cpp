@@ -94,6 +94,9 @@ TEST_F(CdaFiles, RejectsShortFilesAndWrongTags) {
   }
   EXPECT_TRUE(detail::ReadCdaHeaderFile(L"missing.cda") == NULL);
   EXPECT_TRUE(detail::ReadCdaHeaderFile(L"") == NULL);
+  // The system would read the path only up to a NUL, and open the track.
+  const std::wstring nul(1, L'\0');
+  EXPECT_TRUE(detail::ReadCdaHeaderFile(Write(L"Track05.cda", TrackHeader()) + nul + L"x") == NULL);
 }
 
 TEST_F(CdaFiles, AFailedReadStillOverwritesTheSharedBuffer) {
@@ -162,6 +165,7 @@ TEST_F(CdaFiles, TrackOnACdRomDriveIsRead) {
     EXPECT_TRUE(IsAudioCdDirectory(L"M:\\"));
     EXPECT_TRUE(IsAudioCdDirectory(L"M:"));
     EXPECT_EQ(0, GetCdaTrackNumber(L"M:\\missing.cda"));
+    EXPECT_TRUE(ReadCdaHeader(L"M:\\Track05.cda" + std::wstring(1, L'\0') + L"x") == NULL);
   }
   ::DeleteFileW(L"cd_drive\\Track05.cda");
   ::RemoveDirectoryW(folder.c_str());

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,66 +177,155 @@ TEST_F(Directories, JunctionInsideTheTreeKeepsWhatItPointsTo) {
   EXPECT_TRUE(PathExists(At(L"outside\\kept")));
 }
 
-// A drive mapped onto a folder of the scratch folder stands in for a real
-// one: none of its roots may be deleted, in any spelling.
-TEST_F(Directories, RootsAreRefusedUntouched) {
-  ASSERT_TRUE(CreateDirectoryTree(At(L"drive\\sub")));
-  Put(At(L"drive\\sub\\file"));
-  Put(At(L"drive\\top"));
-  TestSupport::MappedDrive drive(L'R', At(L"drive"));
-  if (!drive.Mapped()) GTEST_SKIP() << "no drive can be mapped here";
-  ASSERT_TRUE(PathExists(L"R:\\sub\\file"));
-  wchar_t current[MAX_PATH] = {};
-  ASSERT_NE(0u, ::GetCurrentDirectoryW(MAX_PATH, current));
+// The three deleting calls, each telling whether it reported success.
+const struct DeletingCall {
+  const char* name;
+  std::function<bool(const std::wstring&)> deleted;
+} deletingCalls[] = {
+    {"DeleteDirectoryTree", [](const std::wstring& p) { return DeleteDirectoryTree(p); }},
+    {"DeleteDirectory", [](const std::wstring& p) { return DeleteDirectory(p); }},
+    {"DeleteWithShell", [](const std::wstring& p) { return DeleteWithShell(p) == 0; }},
+};
 
-  const struct {
-    const char* name;
-    std::function<bool(const std::wstring&)> refused;
-  } operations[] = {
-      {"DeleteDirectoryTree", [](const std::wstring& p) { return !DeleteDirectoryTree(p); }},
-      {"DeleteDirectory", [](const std::wstring& p) { return !DeleteDirectory(p); }},
-      {"DeleteWithShell",
-       [](const std::wstring& p) { return DeleteWithShell(p) == ERROR_INVALID_PARAMETER; }},
-  };
-  const wchar_t* roots[] = {L"R:",
-                            L"R:\\",
-                            L"R:/",
-                            L"R:\\\\",
-                            L"\\",
-                            L"/",
-                            L"R:\\sub\\..",
-                            L"\\\\?\\R:",
-                            L"\\\\?\\R:\\",
-                            L"\\\\server",
-                            L"\\\\server\\share",
-                            L"\\\\server\\share\\",
-                            L"\\\\?\\UNC\\server",
-                            L"\\\\?\\UNC\\server\\share",
-                            L"\\\\?\\UNC\\server\\share\\",
-                            L"\\\\?\\",
-                            L"\\\\?\\GLOBALROOT\\??\\R:\\",
-                            L"\\\\.\\R:\\"};
+// A drive mapped onto a folder of the scratch folder stands in for a real
+// one: nothing but a path shown to lie below its root may be deleted, in
+// any spelling; whatever else is named is refused untouched.
+class MappedDriveDeletion : public Directories {
+ protected:
+  void SetUp() override {
+    Directories::SetUp();
+    ASSERT_TRUE(CreateDirectoryTree(At(L"drive\\sub")));
+    Put(At(L"drive\\sub\\file"));
+    Put(At(L"drive\\top"));
+    drive_.reset(new TestSupport::MappedDrive(L'R', At(L"drive")));
+    if (!drive_->Mapped()) GTEST_SKIP() << "no drive can be mapped here";
+    ASSERT_TRUE(PathExists(L"R:\\sub\\file"));
+    wchar_t current[MAX_PATH] = {};
+    ASSERT_NE(0u, ::GetCurrentDirectoryW(MAX_PATH, current));
+    current_ = current;
+  }
+  void TearDown() override {
+    if (!current_.empty()) ::SetCurrentDirectoryW(current_.c_str());
+    drive_.reset();
+    Directories::TearDown();
+  }
+  std::unique_ptr<TestSupport::MappedDrive> drive_;
+  std::wstring current_;
+};
+
+TEST_F(MappedDriveDeletion, EverythingButAPathBelowARootIsRefusedUntouched) {
+  const std::wstring volume = L"Volume{01234567-89ab-cdef-0123-456789abcdef}";
+  const std::wstring refused[] = {
+      // Roots.
+      L"R:", L"R:\\", L"R:/", L"R:\\\\", L"\\", L"/", L"R:\\sub\\..", L"R:\\sub\\..\\.",
+      L"\\\\?\\R:", L"\\\\?\\R:\\", L"\\\\server", L"\\\\server\\share", L"\\\\server\\share\\",
+      L"\\\\?\\UNC\\server", L"\\\\?\\UNC\\server\\share", L"\\\\?\\UNC\\server\\share\\",
+      L"\\\\?\\", L"\\\\?\\GLOBALROOT\\??\\R:\\", L"\\\\.\\R:\\",
+      // '.' and '..' behind the prefix, where the system does not resolve them.
+      L"\\\\?\\R:\\sub\\..", L"\\\\?\\R:\\.", L"\\\\?\\R:\\..", L"\\\\?\\R:\\sub\\..\\",
+      L"\\\\?\\R:\\sub\\.", L"\\\\?\\R:\\sub\\..\\..", L"\\\\?\\R:\\sub/..",
+      L"\\\\?\\UNC\\server\\share\\..",
+      // The object namespace's own spellings.
+      L"\\??\\R:\\", L"\\??\\R:", L"\\??\\R:\\sub", L"\\??\\R:\\sub\\..",
+      L"\\??\\UNC\\server\\share", L"\\??\\UNC\\server\\share\\dir",
+      L"\\\\?\\GLOBALROOT\\??\\UNC\\server\\share",
+      L"\\\\?\\GLOBALROOT\\Device\\Harddisk0\\Partition1\\",
+      L"\\\\?\\GLOBALROOT\\Device\\Mup\\server\\share\\",
+      L"\\\\?\\GLOBALROOT\\Device\\LanmanRedirector\\server\\share",
+      L"\\\\?\\GLOBALROOT\\Sessions\\0\\DosDevices\\00000000-0000c3a1\\R:\\",
+      L"\\\\?\\GLOBALROOT\\Sessions\\0\\DosDevices\\00000000-0000c3a1\\R:\\sub",
+      L"\\\\?\\" + volume + L"\\", L"\\\\?\\" + volume + L"\\sub", L"\\\\.\\R:\\sub", L"\\\\.\\R:",
+      L"//?/R:/sub", L"//./R:/sub",
+      // Device names, streams and wildcards.
+      L"nul", L"R:\\sub\\con.txt", L"R:\\sub\\COM\u00B9", L"R:\\sub::$DATA", L"R:\\*", L"R:\\su?"};
   // '\' and relative paths stand for the mapped drive, and 'R:' for its
   // current directory, which need not be its root.
   for (const wchar_t* here : {L"R:\\", L"R:\\sub"}) {
     ASSERT_TRUE(::SetCurrentDirectoryW(here));
-    for (const auto& operation : operations) {
-      for (const wchar_t* root : roots) {
+    for (const auto& call : deletingCalls) {
+      for (const std::wstring& path : refused) {
         ::SetLastError(0);
-        EXPECT_TRUE(operation.refused(root))
-            << operation.name << " " << Narrow(root) << " from " << Narrow(here);
+        EXPECT_FALSE(call.deleted(path))
+            << call.name << " " << Narrow(path) << " from " << Narrow(here);
         EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), ::GetLastError())
-            << operation.name << " " << Narrow(root) << " from " << Narrow(here);
+            << call.name << " " << Narrow(path) << " from " << Narrow(here);
+        ASSERT_TRUE(PathExists(L"R:\\sub\\file") && PathExists(L"R:\\top"))
+            << call.name << " " << Narrow(path) << " from " << Narrow(here);
       }
     }
   }
-  // The shell expands wildcards and resolves relative paths itself.
-  for (const wchar_t* path : {L"R:\\*", L"R:\\su?", L"sub", L"R:sub", L"\\sub"})
-    EXPECT_EQ(ERROR_INVALID_PARAMETER, DeleteWithShell(path)) << Narrow(path);
+}
 
+// A path below the root deletes, in every form, and nothing beside it goes.
+TEST_F(MappedDriveDeletion, PathsBelowTheRootDeleteOnlyThemselves) {
+  ASSERT_TRUE(::SetCurrentDirectoryW(L"R:\\"));
+  const struct {
+    const wchar_t* path;
+    const wchar_t* gone;
+  } cases[] = {
+      {L"R:\\a", L"a"}, {L"\\\\?\\R:\\b\\", L"b"}, {L"R:/c/", L"c"},        {L"d", L"d"},
+      {L"\\e", L"e"},   {L"R:\\ab\\..\\f", L"f"},  {L"\\\\?\\r:\\g", L"g"}, {L"R:\\a b", L"a b"},
+  };
+  const wchar_t* const kept[] = {L"ab", L"sub", L"aa", L"x"};
+  for (const auto& call : deletingCalls) {
+    for (const auto& c : cases) {
+      for (const wchar_t* name : {c.gone, L"ab", L"aa", L"x"}) {
+        ASSERT_TRUE(CreateDirectoryTree(std::wstring(L"R:\\") + name + L"\\in"));
+        if (!PathExists(std::wstring(L"R:\\") + name + L"\\in\\file"))
+          Put(std::wstring(L"R:\\") + name + L"\\in\\file");
+      }
+      EXPECT_TRUE(call.deleted(c.path)) << call.name << " " << Narrow(c.path);
+      EXPECT_FALSE(PathExists(std::wstring(L"R:\\") + c.gone))
+          << call.name << " " << Narrow(c.path);
+      for (const wchar_t* name : kept)
+        EXPECT_TRUE(PathExists(std::wstring(L"R:\\") + name)) << call.name << " " << Narrow(c.path);
+      EXPECT_TRUE(PathExists(L"R:\\sub\\file") && PathExists(L"R:\\top"));
+    }
+  }
+}
+
+// Behind the prefix a name is taken as it stands: 'x.' is not 'x'. The
+// shell, which reads its path once more, is given only a path that means
+// the same with and without the prefix.
+TEST_F(MappedDriveDeletion, ALiteralNameIsNeverAnother) {
+  for (const wchar_t* name : {L"x", L"x."}) {
+    ASSERT_TRUE(::CreateDirectoryW((std::wstring(L"\\\\?\\R:\\") + name).c_str(), nullptr));
+    Put(std::wstring(L"\\\\?\\R:\\") + name + L"\\file");
+  }
+  EXPECT_EQ(ERROR_INVALID_PARAMETER, DeleteWithShell(L"\\\\?\\R:\\x."));
+  EXPECT_TRUE(PathExists(L"\\\\?\\R:\\x.\\file"));
+  EXPECT_TRUE(PathExists(L"R:\\x\\file"));
+
+  EXPECT_TRUE(DeleteDirectoryTree(L"\\\\?\\R:\\x."));
+  EXPECT_FALSE(PathExists(L"\\\\?\\R:\\x."));
+  EXPECT_TRUE(PathExists(L"R:\\x\\file"));
+
+  // Listed below a plain path, 'x.' is still itself.
+  ASSERT_TRUE(CreateDirectoryTree(L"R:\\tree"));
+  for (const wchar_t* name : {L"y", L"y."}) {
+    ASSERT_TRUE(::CreateDirectoryW((std::wstring(L"\\\\?\\R:\\tree\\") + name).c_str(), nullptr));
+    Put(std::wstring(L"\\\\?\\R:\\tree\\") + name + L"\\file");
+  }
+  WIN32_FIND_DATAW entry;
+  ::ZeroMemory(&entry, sizeof(entry));
+  entry.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+  lstrcpyW(entry.cFileName, L"y.");
+  EXPECT_TRUE(DeleteDirectoryEntry(L"R:\\tree", entry));
+  EXPECT_FALSE(PathExists(L"\\\\?\\R:\\tree\\y."));
+  EXPECT_TRUE(PathExists(L"R:\\tree\\y\\file"));
+  EXPECT_TRUE(DeleteDirectory(L"R:\\tree"));
+  EXPECT_FALSE(PathExists(L"R:\\tree"));
+
+  // An entry name is one name: never a way out of its directory, nor the
+  // directory itself.
+  for (const wchar_t* name : {L"..\\x", L"", L"\\", L"/"}) {
+    lstrcpyW(entry.cFileName, name);
+    ::SetLastError(0);
+    EXPECT_FALSE(DeleteDirectoryEntry(L"R:\\sub", entry)) << Narrow(name);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), ::GetLastError()) << Narrow(name);
+  }
+  EXPECT_TRUE(PathExists(L"R:\\x\\file"));
   EXPECT_TRUE(PathExists(L"R:\\sub\\file"));
-  EXPECT_TRUE(PathExists(L"R:\\top"));
-  ASSERT_TRUE(::SetCurrentDirectoryW(current));
 }
 
 // A linked directory, handed in itself or met in a listing, is unlinked at

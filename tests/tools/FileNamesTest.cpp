@@ -44,13 +44,15 @@ TEST(FileNameChars, LegalAndIllegal) {
 // The system's rule: what stands before the first dot, less trailing
 // spaces, in any case.
 TEST(FileNameChars, ReservedDeviceNamesFollowTheSystemsRule) {
-  const wchar_t* reserved[] = {L"CON",        L"con",        L"Prn",     L"aux",      L"NUL",
-                               L"com1",       L"COM9",       L"lpt1",    L"Lpt9",     L"CONIN$",
-                               L"conout$",    L"con ",       L"con.txt", L"CON .txt", L"nul.",
-                               L"aux.tar.gz", L"Conout$.log"};
+  const wchar_t* reserved[] = {
+      L"CON",           L"con",       L"Prn",       L"aux",        L"NUL",         L"com1",
+      L"COM9",          L"lpt1",      L"Lpt9",      L"CONIN$",     L"conout$",     L"con ",
+      L"con.txt",       L"CON .txt",  L"nul.",      L"aux.tar.gz", L"Conout$.log", L"COM\u00B9",
+      L"com\u00B2.txt", L"COM\u00B3", L"LPT\u00B9", L"lpt\u00B2",  L"LPT\u00B3 .x"};
   for (const wchar_t* name : reserved) EXPECT_TRUE(IsReservedDeviceName(name)) << Narrow(name);
-  const wchar_t* free[] = {L"",   L"CON1", L"COM0",  L"COM10", L"LPT10",   L" con",
-                           L"co", L"con-", L"conin", L"a.con", L"xaux.txt"};
+  const wchar_t* free[] = {L"",         L"CON1",      L"COM0",           L"COM10", L"LPT10",
+                           L" con",     L"co",        L"con-",           L"conin", L"a.con",
+                           L"xaux.txt", L"COM\u2074", L"LPT\u00B9\u00B9"};
   for (const wchar_t* name : free) EXPECT_FALSE(IsReservedDeviceName(name)) << Narrow(name);
 }
 
@@ -87,6 +89,9 @@ TEST(FileNameFinders, RecordsOfEachKind) {
       {"reserved", reserved, L"CON .txt", {{3, 0, 3}}},
       {"reserved", reserved, L"CONOUT$.log", {{3, 0, 7}}},
       {"reserved", reserved, L"a.con", {}},
+      // The record stands where the name does, after its folder.
+      {"reserved", reserved, L"dir\\CON.txt", {{3, 4, 3}}},
+      {"reserved", reserved, L"a/b\\com\u00B9", {{3, 4, 4}}},
       {"tooLong", tooLong, std::wstring(300, L'x'), {{4, 255, 45}}},
       {"tooLong", tooLong, std::wstring(256, L'x'), {{4, 255, 1}}},
       {"tooLong", tooLong, std::wstring(255, L'x'), {}},
@@ -133,7 +138,7 @@ TEST(FileNameRepairs, ReplacersKeepTheLength) {
       {trailing, L"a. .", L"a___"},         {trailing, L"...", L"___"},
       {trailing, L"a.b", L"a.b"},           {reserved, L"con.txt", L"___.txt"},
       {reserved, L"LPT3", L"____"},         {reserved, L"con.a.b", L"___.a.b"},
-      {reserved, L"CON .txt", L"___ .txt"},
+      {reserved, L"CON .txt", L"___ .txt"}, {reserved, L"dir\\CON.txt", L"dir\\___.txt"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(std::wstring(c.expected), c.fn(c.name, L'_')) << Narrow(c.name);

@@ -116,30 +116,46 @@ TEST(PathStrings, AbsolutePathKinds) {
 // Deleting any of these would empty a whole volume or share.
 TEST(PathStrings, RootsInEverySpelling) {
   const std::wstring volume = L"Volume{01234567-89ab-cdef-0123-456789abcdef}";
-  const std::wstring roots[] = {L"C:",
-                                L"C:\\",
-                                L"\\",
-                                L"\\\\server\\share\\",
-                                L"\\\\?\\C:\\",
-                                L"\\\\?\\UNC\\server\\share",
-                                L"\\\\?\\" + volume + L"\\",
-                                L"\\\\?\\" + volume,
-                                L"\\\\.\\" + volume + L"\\",
-                                L"\\\\?\\GLOBALROOT\\??\\C:\\",
-                                L"\\\\?\\GLOBALROOT\\GLOBAL??\\C:",
-                                L"\\\\?\\GLOBALROOT\\DosDevices\\" + volume + L"\\",
-                                L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\",
-                                L"\\\\.\\GLOBALROOT\\Device\\HarddiskVolume1",
-                                L"//?/globalroot/device/harddiskvolume1/",
-                                L"\\\\?\\GLOBALROOT\\"};
+  const std::wstring roots[] = {
+      L"C:", L"C:\\", L"\\", L"\\\\server\\share\\", L"\\\\?\\C:\\", L"\\\\?\\UNC\\server\\share",
+      L"\\\\?\\" + volume + L"\\", L"\\\\?\\" + volume, L"\\\\.\\" + volume + L"\\",
+      L"\\\\?\\GLOBALROOT\\??\\C:\\", L"\\\\?\\GLOBALROOT\\GLOBAL??\\C:",
+      L"\\\\?\\GLOBALROOT\\DosDevices\\" + volume + L"\\",
+      L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\",
+      L"\\\\.\\GLOBALROOT\\Device\\HarddiskVolume1", L"//?/globalroot/device/harddiskvolume1/",
+      L"\\\\?\\GLOBALROOT\\",
+      // '.' and '..' behind the prefix, which the system
+      // leaves and the shell resolves.
+      L"\\\\?\\C:\\sub\\..", L"\\\\?\\C:\\.", L"\\\\?\\C:\\..", L"\\\\?\\C:\\sub\\..\\",
+      L"\\\\?\\C:\\a\\.\\..\\..\\", L"\\\\?\\UNC\\server\\share\\dir\\..",
+      // The object namespace's spelling of '\\\\?\\'.
+      L"\\??\\C:\\", L"\\??\\C:", L"\\??\\C:\\sub\\..", L"\\??\\UNC\\server\\share",
+      L"\\??\\" + volume + L"\\",
+      // Disks and shares in the object namespace.
+      L"\\\\?\\GLOBALROOT\\??\\UNC\\server\\share",
+      L"\\\\?\\GLOBALROOT\\Device\\Harddisk0\\Partition1\\",
+      L"\\\\?\\GLOBALROOT\\Device\\Mup\\server\\share\\",
+      L"\\\\?\\GLOBALROOT\\Device\\LanmanRedirector\\server\\share",
+      L"\\\\?\\GLOBALROOT\\Sessions\\0\\DosDevices\\00000000-0000c3a1\\C:\\"};
   for (const std::wstring& root : roots) EXPECT_TRUE(IsRootPath(root)) << Narrow(root);
-  const std::wstring below[] = {L"C:\\dir",
-                                L"\\\\server\\share\\dir",
-                                L"\\\\?\\C:\\dir",
-                                L"\\\\?\\" + volume + L"\\dir",
-                                L"\\\\?\\GLOBALROOT\\??\\C:\\dir",
-                                L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\dir",
-                                L"\\\\.\\GLOBALROOT\\Device\\HarddiskVolume1\\dir\\"};
+  const std::wstring below[] = {
+      L"C:\\dir",
+      L"\\\\server\\share\\dir",
+      L"\\\\?\\C:\\dir",
+      L"\\\\?\\" + volume + L"\\dir",
+      L"\\\\?\\GLOBALROOT\\??\\C:\\dir",
+      L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\dir",
+      L"\\\\.\\GLOBALROOT\\Device\\HarddiskVolume1\\dir\\",
+      L"\\\\?\\C:\\sub\\..\\dir",
+      L"\\\\?\\C:\\.\\dir",
+      L"\\??\\C:\\dir",
+      L"\\??\\UNC\\server\\share\\dir",
+      L"\\\\?\\GLOBALROOT\\??\\UNC\\server\\share\\dir",
+      L"\\\\?\\GLOBALROOT\\Device\\Harddisk0\\Partition1\\dir",
+      L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\dir",
+      L"\\\\?\\GLOBALROOT\\Device\\Mup\\server\\share\\dir",
+      L"\\\\?\\GLOBALROOT\\Sessions\\0\\DosDevices\\00000000-0000c3a1\\C:\\dir",
+      std::wstring(L"C:\\") + L'\0' + L"dir"};
   for (const std::wstring& path : below) EXPECT_FALSE(IsRootPath(path)) << Narrow(path);
 }
 
@@ -331,6 +347,8 @@ TEST_F(PathQueries, FullLongPaths) {
   EXPECT_EQ(LongPathPrefix + Full(L"q_dir\\x"), ToFullLongPath(L"q_dir/sub/../x"));
   EXPECT_EQ(L"\\\\?\\UNC\\srv\\share\\x", ToFullLongPath(L"\\\\srv\\share\\x"));
   EXPECT_EQ(L"\\\\?\\unc\\srv", ToFullLongPath(L"\\\\?\\unc\\srv"));
+  // A prefixed path is returned as it is, but never one holding a NUL.
+  EXPECT_EQ(L"", ToFullLongPath(L"\\\\?\\C:\\a" + std::wstring(1, L'\0') + L"b"));
   EXPECT_EQ(L"", ToFullLongPath(L""));
 
   std::wstring path = L"q_dir";
@@ -400,6 +418,9 @@ TEST(PathDrives, DevicePathToDrivePathMatchesWholeComponents) {
   EXPECT_EQ(L"fallback", DevicePathToDrivePath(device, L"fallback"));
   EXPECT_EQ(L"fallback", DevicePathToDrivePath(device + L"0\\x", L"fallback"));
   EXPECT_EQ(L"fallback", DevicePathToDrivePath(L"\\Device\\Nothing\\x", L"fallback"));
+  // The system would read the path only up to a NUL.
+  EXPECT_EQ(L"fallback",
+            DevicePathToDrivePath(device + L"\\x" + std::wstring(1, L'\0') + L"y", L"fallback"));
 }
 
 // Another program maps and unmaps a drive letter meanwhile: a list of the

@@ -141,6 +141,37 @@ void CheckLineAndDirectory() {
   }
 }
 
+// A NUL in the program, the arguments or the directory would have the
+// system start the program with another line, or in another directory.
+void CheckNulsRefused() {
+  const std::wstring here = CurrentDirectory();
+  const std::wstring marker = here + L"\\started";
+  const std::wstring nul(1, L'\0');
+  const std::wstring touch = L"touch \"" + marker + L"\"";
+  const struct {
+    const char* name;
+    std::wstring program, arguments, directory;
+  } cases[] = {
+      {"program", HelperPath() + nul + L"-not-this.exe", touch, L""},
+      {"arguments", HelperPath(), touch + nul + L" x", L""},
+      {"directory", HelperPath(), touch, here + nul + L"\\x"},
+  };
+  for (const auto& c : cases) {
+    ::DeleteFileW(marker.c_str());
+    ::SetLastError(0);
+    EXPECT_FALSE(CreateProcessWithIntegrity(c.program, IntegrityMedium, c.arguments, true, true,
+                                            c.directory))
+        << c.name;
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), ::GetLastError()) << c.name;
+    EXPECT_FALSE(Tools::FileTools::PathExists(marker)) << c.name;
+  }
+}
+
+TEST(CreateProcessWithIntegrity, RefusesANulInAnyPart) {
+  if (!CanStartAtIntegrity()) GTEST_SKIP() << "no token to start a program under";
+  CheckNulsRefused();
+}
+
 TEST(CreateProcessWithIntegrity, PassesTheLineAndUsesTheDirectory) {
   if (!CanStartAtIntegrity()) GTEST_SKIP() << "no token to start a program under";
   CheckLineAndDirectory();
@@ -150,6 +181,7 @@ TEST(CreateProcessWithIntegrity, PassesTheLineAndUsesTheDirectory) {
 TEST(CreateProcessWithIntegrity, DISABLED_BeforeVista) {
   ASSERT_FALSE(IsVistaOrLater());
   CheckLineAndDirectory();
+  CheckNulsRefused();
   if (!::testing::Test::HasFailure()) {
     HANDLE done = ::CreateFileW(L"xp-done", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ::CloseHandle(done);

@@ -15,6 +15,7 @@
 #include <windows.h>
 #include <winioctl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ class TextFiles : public ::testing::Test {
 };
 
 std::string Raw(const char* bytes, std::size_t size) { return std::string(bytes, size); }
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 // What a throw carried, copied out before the thrown object goes.
 struct Failure {
@@ -397,6 +400,131 @@ TEST_F(TextFileReplacement, NewTextTakesThePlaceAndTheAttributesOfTheOld) {
   EXPECT_EQ(FT::ThrowSite::WriteOldFileReadOnly, failure.line);
   EXPECT_EQ("second", Bytes());
   EXPECT_EQ(std::vector<std::wstring>(1, L"kept.txt"), Names());
+}
+
+// ReplaceFileW in the ways it fails. Without a backup it may take the old
+// file away and leave the new one under its own name.
+BOOL WINAPI OldFileGoneMeanwhile(LPCWSTR replaced, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
+  ::DeleteFileW(replaced);
+  ::SetLastError(ERROR_FILE_NOT_FOUND);
+  return FALSE;
+}
+BOOL WINAPI OldFileTakenAway(LPCWSTR replaced, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
+  ::DeleteFileW(replaced);
+  ::SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+  return FALSE;
+}
+BOOL WINAPI NewFileNotMoved(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
+  ::SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+  return FALSE;
+}
+// The '_2' error as documented: the old file went to another name.
+BOOL WINAPI OldFileElsewhere(LPCWSTR replaced, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
+  ::DeleteFileW(replaced);
+  ::SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+  return FALSE;
+}
+BOOL WINAPI OldFileNotRemoved(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
+  ::SetLastError(ERROR_UNABLE_TO_REMOVE_REPLACED);
+  return FALSE;
+}
+BOOL WINAPI RenameRefused(LPCWSTR, LPCWSTR, DWORD) {
+  ::SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
+// Where the old file is gone, the new one takes its name; only where
+// ReplaceFileW took the old file away and the new one cannot take the name
+// does the new file stay, under its temporary name.
+TEST_F(TextFileReplacement, PutInPlaceWhateverReplaceFileLeaves) {
+  const struct {
+    const char* name;
+    FT::detail::ReplaceCall replace;
+    FT::detail::RenameCall rename;
+    DWORD error;         // 0: no throw
+    const char* bytes;   // at the path afterwards
+    bool temporaryLeft;  // with the new text
+  } cases[] = {
+      {"old file gone meanwhile", &OldFileGoneMeanwhile, &::MoveFileExW, 0, "new", false},
+      {"gone, and the rename fails", &OldFileGoneMeanwhile, &RenameRefused, ERROR_ACCESS_DENIED,
+       "<no file>", false},
+      {"taken away", &OldFileTakenAway, &::MoveFileExW, 0, "new", false},
+      {"taken away, and the rename fails", &OldFileTakenAway, &RenameRefused,
+       ERROR_UNABLE_TO_MOVE_REPLACEMENT, "<no file>", true},
+      {"old file elsewhere", &OldFileElsewhere, &::MoveFileExW, 0, "new", false},
+      {"not moved, old file there", &NewFileNotMoved, &::MoveFileExW,
+       ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, "old content", false},
+      {"old file not removed", &OldFileNotRemoved, &::MoveFileExW, ERROR_UNABLE_TO_REMOVE_REPLACED,
+       "old content", false},
+  };
+  for (const auto& c : cases) {
+    Put("old content");
+    std::wstring text = L"new";
+    const auto write = [&] {
+      FT::detail::WriteTxtFileWith(path, text, Utf8, &::WriteFile, c.replace, c.rename);
+    };
+    if (c.error == 0) {
+      EXPECT_NO_THROW(write()) << c.name;
+    } else {
+      const Failure failure = FailureOf(write);
+      EXPECT_TRUE(failure.fileSystem) << c.name;
+      EXPECT_EQ(c.error, static_cast<DWORD>(failure.code.value())) << c.name;
+      EXPECT_EQ(FT::ThrowSite::WritePutInPlace, failure.line) << c.name;
+    }
+    EXPECT_EQ(c.bytes, Bytes()) << c.name;
+    std::vector<std::wstring> names = Names();
+    names.erase(std::remove(names.begin(), names.end(), L"kept.txt"), names.end());
+    ASSERT_EQ(c.temporaryLeft ? 1u : 0u, names.size()) << c.name;
+    if (c.temporaryLeft) {
+      EXPECT_EQ(L'~', names[0][0]) << c.name;
+      EXPECT_EQ("new", TestSupport::FileBytes(folder + L"\\" + names[0])) << c.name;
+      ::DeleteFileW((folder + L"\\" + names[0]).c_str());
+    }
+    ::DeleteFileW(path.c_str());
+  }
+}
+
+// A file left with a temporary name, by a writer that died, is passed over
+// and keeps its content.
+TEST_F(TextFileReplacement, LeftoverTemporaryFileIsNeverTaken) {
+  const std::wstring leftover = FT::detail::ReplacementName(folder + L"\\", 0);
+  TestSupport::PutFile(leftover, "left over");
+  Put("old content");
+  std::wstring text = L"new";
+  WriteTxtFileFromBuffer(path, text, Utf8);
+  EXPECT_EQ("new", Bytes());
+  EXPECT_EQ("left over", TestSupport::FileBytes(leftover));
+  EXPECT_EQ(2u, Names().size());
+}
+
+// Behind the long prefix the path is used as given: 'name.' is not 'name',
+// and 'nul.txt' is a file. Without it a device name is refused, and says so.
+TEST_F(TextFileReplacement, LongPathAsGivenAndNoDeviceName) {
+  wchar_t full[MAX_PATH] = {};
+  ASSERT_NE(0u, ::GetFullPathNameW(folder.c_str(), MAX_PATH, full, nullptr));
+  const std::wstring prefixed = std::wstring(L"\\\\?\\") + full + L"\\";
+  for (const wchar_t* name : {L"name.", L"trailing ", L"nul.txt"}) {
+    std::wstring text = L"literal";
+    WriteTxtFileFromBuffer(prefixed + name, text, Utf8);
+    EXPECT_EQ(std::vector<std::wstring>(1, name), Names()) << Narrow(name);
+    EXPECT_EQ("literal", TestSupport::FileBytes(prefixed + name)) << Narrow(name);
+    ::DeleteFileW((prefixed + name).c_str());
+  }
+  for (const wchar_t* name : {L"nul.txt", L"CON .txt", L"aux.tar.gz", L"COM\u00B9.log", L"nul"}) {
+    std::wstring text = L"text";
+    const std::wstring device = folder + L"\\" + name;
+    const Failure failure = FailureOf([&] { WriteTxtFileFromBuffer(device, text, Utf8); });
+    EXPECT_TRUE(failure.fileSystem) << Narrow(name);
+    EXPECT_EQ(ERROR_BAD_DEVICE, failure.code.value()) << Narrow(name);
+    EXPECT_EQ(FT::ThrowSite::WriteDeviceName, failure.line) << Narrow(name);
+    EXPECT_EQ(device, failure.path) << Narrow(name);
+    EXPECT_TRUE(Names().empty()) << Narrow(name);
+  }
+  // Any other name of the device namespace, which a write never creates.
+  std::wstring text = L"text";
+  const Failure failure =
+      FailureOf([&] { WriteTxtFileFromBuffer(L"\\\\.\\ardentwick-no-device", text, Utf8); });
+  EXPECT_EQ(ERROR_BAD_DEVICE, failure.code.value());
 }
 
 }  // namespace
