@@ -7,12 +7,14 @@
 #include <limits>
 
 DownloadObserver::DownloadObserver(const std::wstring& path,
-                                   std::atomic<std::int32_t>& percentField, HWND progressWindow)
+                                   std::atomic<std::int32_t>& percentField, HWND progressWindow,
+                                   WriteCall writeCall)
     : file(INVALID_HANDLE_VALUE),
       bytesWritten(0),
       filePath(path),
       percent(percentField),
       window(progressWindow),
+      write(writeCall),
       shown(0),
       done(false),
       failed(false) {}
@@ -74,8 +76,9 @@ bool DownloadObserver::OnData(const hftp::IDataAccessor& data) {
   }
   DWORD written = 0;
   if (size != 0 &&
-      (!::WriteFile(file.Get(), data.GetData(), size, &written, nullptr) || written != size)) {
-    // A full disk must not leave a truncated file that looks complete.
+      (!write(file.Get(), data.GetData(), size, &written, nullptr) || written != size)) {
+    // A full disk must not leave a truncated file that looks complete; a
+    // write that took only part of the block counts as failed.
     Fail();
     return false;
   }

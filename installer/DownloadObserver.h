@@ -29,8 +29,14 @@
 
 class DownloadObserver : public hftp::IObserver, private boost::noncopyable {
  public:
+  // The call that writes a block into the file: ::WriteFile, or in a test
+  // one that fails or writes less.
+  typedef BOOL(WINAPI* WriteCall)(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD written,
+                                  LPOVERLAPPED overlapped);
+
   // percent and window outlive the observer's transfer.
-  DownloadObserver(const std::wstring& filePath, std::atomic<std::int32_t>& percent, HWND window);
+  DownloadObserver(const std::wstring& filePath, std::atomic<std::int32_t>& percent, HWND window,
+                   WriteCall write = &::WriteFile);
   ~DownloadObserver() override {}
 
   bool Notify(const hftp::IDataAccessor* data, const hftp::IDownloadStatus* status) override;
@@ -53,6 +59,7 @@ class DownloadObserver : public hftp::IObserver, private boost::noncopyable {
   const std::wstring filePath;
   std::atomic<std::int32_t>& percent;
   const HWND window;
+  const WriteCall write;
   int shown;  // the part of the percentage the window was last told of
   std::atomic<bool> done;
   std::atomic<bool> failed;

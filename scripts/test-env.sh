@@ -32,9 +32,12 @@ test_env_stop() {
 # here, made once and copied for each run: bump the revision when the steps
 # below change, so that an older cached template is not used.
 test_env_template() {
-  local version template revision=2
+  local version template lock revision=3
   version=$(wine --version | tr -c 'A-Za-z0-9.\n' '_')
   template="$cache_root/wineprefix-$version-r$revision"
+  # Runs that start together make it once, one after the other.
+  exec {lock}>"$template.lock"
+  flock "$lock"
   if [ ! -f "$template/.ardentwick-test-prefix" ]; then
     echo "making the Wine prefix template (once)" >&2
     rm -rf -- "$template" && mkdir -p "$template"
@@ -52,18 +55,46 @@ test_env_template() {
       cd "$template/drive_c"
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f >/dev/null 2>&1
+      # A program that crashes ends at once, its backtrace on stderr, instead
+      # of waiting on the crash dialog until the test's time limit.
+      wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
       wineserver -w
     ) || return 1
     touch "$template/.ardentwick-test-prefix"
   fi
+  exec {lock}>&-
   echo "$template"
+}
+
+# Each run (scripts/test.sh, scripts/test-shell.sh) has a folder of its own,
+# test-run.XXXXXX in the build folder, locked while the run lasts; test-run
+# links to the newest. A run that starts deletes only the folders of runs
+# that have ended, so a run's logs stay until a later run starts.
+test_env_run_dir() {
+  local guard old
+  exec {guard}>"$BUILD_DIR/.test-run.lock"
+  flock "$guard"
+  for old in "$BUILD_DIR"/test-run.*; do
+    if [ -f "$old/lock" ] && flock -n "$old/lock" true; then rm -rf -- "$old"; fi
+  done
+  [ -L "$BUILD_DIR/test-run" ] || rm -rf -- "$BUILD_DIR/test-run"
+  test_env_run=$(mktemp -d "$BUILD_DIR/test-run.XXXXXX")
+  # Held by this shell and everything it starts, until the run has ended.
+  exec {test_env_run_lock}>"$test_env_run/lock"
+  flock -n "$test_env_run_lock"
+  # A run started from inside another (a test of the runner) leaves the
+  # link to the outer run.
+  if [ -z "${WINEPREFIX:-}" ] || [ ! -f "$WINEPREFIX/.ardentwick-test-prefix" ]; then
+    ln -sfn -- "$(basename "$test_env_run")" "$BUILD_DIR/test-run"
+  fi
+  exec {guard}>&-
 }
 
 test_env_start() {
   local template run_dir display_file i
   template=$(test_env_template)
-  run_dir="$BUILD_DIR/test-run"
-  rm -rf -- "$run_dir" && mkdir -p "$run_dir"
+  test_env_run_dir
+  run_dir=$test_env_run
   cp -a "$template" "$run_dir/prefix"
   export WINEPREFIX="$run_dir/prefix"
   sealed_prefix_seal "$WINEPREFIX"

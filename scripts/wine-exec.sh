@@ -25,11 +25,12 @@ cd "$scratch"
 status=0
 # A program that dies of an unhandled exception can still end with status
 # 0 under Wine: only a run that got as far as writing GoogleTest's report
-# has finished.
-GTEST_OUTPUT=xml:gtest-report.xml wine "C:\\ardentwick\\bin\\$name.exe" "$@" || status=$?
-if [ "$status" -eq 0 ] && [ ! -s gtest-report.xml ]; then
-  echo "wine-exec: $name ended before its run was complete" >&2
-  status=1
+# has finished. The report's flag comes last, so that it wins over one a
+# caller passed.
+wine "C:\\ardentwick\\bin\\$name.exe" "$@" --gtest_output=xml:gtest-report.xml || status=$?
+if [ ! -s gtest-report.xml ]; then
+  echo "wine-exec: $name ended before its run was complete (status $status)" >&2
+  [ "$status" -ne 0 ] || status=1
 fi
 cd "$win_root"
 if [ -n "${ARDENTWICK_KEEP_SCRATCH:-}" ]; then

@@ -276,10 +276,11 @@ std::wstring CopyFileInto(const std::wstring& source, const std::wstring& destin
       (!detail::IsDirectoryAt(destinationDirectory) &&
        !MakeTree(destinationDirectory, &MakeDirectoryAt))) {
     const DWORD error = ::GetLastError();
-    FILE_TOOLS_THROW(593, FileCopyingError()
-                              << ErrorInfo::MakeOSErrorCode(error) << ErrorInfo::PathTag(source)
-                              << ErrorInfo::DestinationDirectoryTag(destinationDirectory)
-                              << ErrorInfo::DestinationFileNameTag(GetFileNamePart(source)));
+    FILE_TOOLS_THROW(ThrowSite::CopyTargetDirectory,
+                     FileCopyingError()
+                         << ErrorInfo::MakeOSErrorCode(error) << ErrorInfo::PathTag(source)
+                         << ErrorInfo::DestinationDirectoryTag(destinationDirectory)
+                         << ErrorInfo::DestinationFileNameTag(GetFileNamePart(source)));
   }
   const std::wstring root = GetFileNameRoot(source);
   const std::wstring extension = GetFileExtension(source);
@@ -295,10 +296,11 @@ std::wstring CopyFileInto(const std::wstring& source, const std::wstring& destin
       taken = target;
       continue;
     }
-    FILE_TOOLS_THROW(630, FileCopyingError()
-                              << ErrorInfo::MakeOSErrorCode(error) << ErrorInfo::PathTag(source)
-                              << ErrorInfo::DestinationDirectoryTag(destinationDirectory)
-                              << ErrorInfo::DestinationFileNameTag(GetFileNamePart(target)));
+    FILE_TOOLS_THROW(ThrowSite::CopyFailed,
+                     FileCopyingError()
+                         << ErrorInfo::MakeOSErrorCode(error) << ErrorInfo::PathTag(source)
+                         << ErrorInfo::DestinationDirectoryTag(destinationDirectory)
+                         << ErrorInfo::DestinationFileNameTag(GetFileNamePart(target)));
   }
 }
 

@@ -175,21 +175,23 @@ std::wstring FixNameErrors(const std::wstring& root, wchar_t corrective,
                            const std::wstring& extension, const std::wstring& suffix,
                            const std::wstring& prefix) {
   if (!IsLegalFileNameChar(corrective) || !IsNotSpaceOrDot(corrective)) {
-    FILE_TOOLS_THROW(1493, IllegalCorrectiveChar() << ErrorInfo::IllegalFileNameCharTag(corrective)
-                                                   << ErrorInfo::FileNamePrefixTag(prefix)
-                                                   << ErrorInfo::FileNameRootTag(root)
-                                                   << ErrorInfo::FileNameSuffixTag(suffix)
-                                                   << ErrorInfo::FileNameExtTag(extension));
+    FILE_TOOLS_THROW(ThrowSite::CorrectiveCharRefused,
+                     IllegalCorrectiveChar()
+                         << ErrorInfo::IllegalFileNameCharTag(corrective)
+                         << ErrorInfo::FileNamePrefixTag(prefix) << ErrorInfo::FileNameRootTag(root)
+                         << ErrorInfo::FileNameSuffixTag(suffix)
+                         << ErrorInfo::FileNameExtTag(extension));
   }
   std::wstring::size_type decoration = prefix.size() + suffix.size();
   if (!extension.empty()) decoration += 1 + extension.size();
   if (decoration > MaxFileNameLength) {
-    FILE_TOOLS_THROW(1514, TooLongFileNameDecor() << ErrorInfo::FileNamePrefixTag(prefix)
-                                                  << ErrorInfo::FileNameRootTag(root)
-                                                  << ErrorInfo::FileNameSuffixTag(suffix)
-                                                  << ErrorInfo::FileNameExtTag(extension));
+    FILE_TOOLS_THROW(ThrowSite::NameDecorTooLong, TooLongFileNameDecor()
+                                                      << ErrorInfo::FileNamePrefixTag(prefix)
+                                                      << ErrorInfo::FileNameRootTag(root)
+                                                      << ErrorInfo::FileNameSuffixTag(suffix)
+                                                      << ErrorInfo::FileNameExtTag(extension));
   }
-  if (root.size() + decoration == 0) FILE_TOOLS_THROW(1523, EmptyFileName());
+  if (root.size() + decoration == 0) FILE_TOOLS_THROW(ThrowSite::NameEmpty, EmptyFileName());
 
   std::wstring name = ComposeFileName(prefix, root, suffix, extension);
   name = ReplaceIllegalChars(name, corrective);
@@ -203,9 +205,9 @@ std::wstring ChooseName(const std::wstring& directory, const std::wstring& root,
     // A NUL would end the directory early: the name would be tested, and
     // then used, in another directory. Root and extension are repaired.
     if (RejectEmbeddedNul(directory)) {
-      FILE_TOOLS_THROW(1545, FileSystemError()
-                                 << ErrorInfo::MakeOSErrorCode(ERROR_INVALID_PARAMETER)
-                                 << ErrorInfo::PathTag(directory));
+      FILE_TOOLS_THROW(ThrowSite::ChooseNameDirectoryHoldsNul,
+                       FileSystemError() << ErrorInfo::MakeOSErrorCode(ERROR_INVALID_PARAMETER)
+                                         << ErrorInfo::PathTag(directory));
     }
     const std::wstring base = TrimOneBackslash(directory) + L'\\';
     std::wstring name = FixNameErrors(root, corrective, extension, std::wstring(), std::wstring());
@@ -216,11 +218,11 @@ std::wstring ChooseName(const std::wstring& directory, const std::wstring& root,
       try {
         name = FixNameErrors(root, corrective, extension, suffix.str(), std::wstring());
       } catch (const TooLongFileNameDecor&) {
-        FILE_TOOLS_THROW(1577, FileNameVariantsHaveRunOut());
+        FILE_TOOLS_THROW(ThrowSite::NameVariantsTooLong, FileNameVariantsHaveRunOut());
       }
       if (!detail::ExistsAt(base + name)) return name;
     }
-    FILE_TOOLS_THROW(1588, FileNameVariantsHaveRunOut());
+    FILE_TOOLS_THROW(ThrowSite::NameVariantsRunOut, FileNameVariantsHaveRunOut());
   } catch (FileNameVariantsHaveRunOut& error) {
     error << ErrorInfo::DestinationDirectoryTag(directory)
           << ErrorInfo::FileNamePrefixTag(std::wstring()) << ErrorInfo::FileNameRootTag(root)

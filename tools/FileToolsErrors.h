@@ -9,9 +9,9 @@
 // standard default text. A detail that a throw did not attach reads back
 // from boost::get_error_info as null.
 //
-//     FILE_TOOLS_THROW(1651, FileSystemError()
-//                                << ErrorInfo::MakeOSErrorCode(::GetLastError())
-//                                << ErrorInfo::PathTag(path));
+//     FILE_TOOLS_THROW(ThrowSite::ReadOpen, FileSystemError()
+//                              << ErrorInfo::MakeOSErrorCode(::GetLastError())
+//                              << ErrorInfo::PathTag(path));
 
 #include <string>
 
@@ -79,12 +79,53 @@ inline OSErrorCodeTag MakeOSErrorCode(unsigned long win32Error) {
 
 }  // namespace ErrorInfo
 
+// Where an error was thrown: the "line" of its location, whose file is
+// "FileTools". A number stands for one throwing step, the same however the
+// sources are edited or split, so that callers and logs can tell the steps
+// apart; a new step takes a number that no other uses.
+namespace ThrowSite {
+// CopyFileInto: the target directory is refused or cannot be made; the copy.
+const int CopyTargetDirectory = 593;
+const int CopyFailed = 630;
+// FixNameErrors: corrective character, decoration length, empty name.
+const int CorrectiveCharRefused = 1493;
+const int NameDecorTooLong = 1514;
+const int NameEmpty = 1523;
+// ChooseName: the directory holds a NUL; a numbered variant grows too
+// long; the numbers run out.
+const int ChooseNameDirectoryHoldsNul = 1545;
+const int NameVariantsTooLong = 1577;
+const int NameVariantsRunOut = 1588;
+// ReadTxtFileToBuffer: the path, the open, the size query, a size that
+// does not fit one read, the read, the decoding of each encoding.
+const int ReadPathHoldsNul = 1650;
+const int ReadOpen = 1651;
+const int ReadSize = 1663;
+const int ReadTooLarge = 1664;
+const int ReadBytes = 1675;
+const int ReadUtf8 = 1684;
+const int ReadAnsi = 1692;
+const int ReadUtf16 = 1701;
+// WriteTxtFileFromBuffer: the path; the encoding; the path's full form and
+// a device name; the old file not free or read-only; the new file's
+// creation, its write; and putting it in the old one's place.
+const int WritePathHoldsNul = 1730;
+const int WriteAnsi = 1740;
+const int WriteUtf8 = 1745;
+const int WriteUnknownEncoding = 1750;
+const int WriteFullPath = 1760;
+const int WriteDeviceName = 1761;
+const int WriteOldFileNotFree = 1731;
+const int WriteOldFileReadOnly = 1732;
+const int WriteCreateReplacement = 1765;
+const int WriteReplacement = 1772;
+const int WritePutInPlace = 1780;
+}  // namespace ThrowSite
+
 }  // namespace FileTools
 }  // namespace Tools
 
 // Throws a file-tools error from the throwing function, with the source
-// file "FileTools" and the given line as its location. The line is a fixed
-// number, not __LINE__, so that each throwing step keeps one location that
-// callers and logs can tell apart however the sources are edited or split,
-// and a new throw takes a number that no other step uses.
+// file "FileTools" and the step's number (a ThrowSite constant, never
+// __LINE__) as its location.
 #define FILE_TOOLS_THROW(line, error) TOOLS_THROW_AT("FileTools", (line), error)

@@ -84,29 +84,31 @@ DWORD PutInPlace(const std::wstring& path, const std::wstring& replacement, bool
 void ResolveForWrite(const std::wstring& path, std::wstring& full) {
   full = path;
   if (HasLongPathPrefix(path)) return;
-  if (!detail::FullPathOf(full)) FILE_TOOLS_THROW(1731, FileCallFailure(path));
+  if (!detail::FullPathOf(full)) FILE_TOOLS_THROW(ThrowSite::WriteFullPath, FileCallFailure(path));
   // The system's full form of a device name is '\\.\NAME'.
   const bool device =
       full.compare(0, 4, L"\\\\.\\") == 0 && full.find(L'\\', 4) == std::wstring::npos;
   if (device || IsReservedDeviceName(GetFileNamePart(full)))
-    FILE_TOOLS_THROW(1731, FileFailure(path, ERROR_BAD_DEVICE));
+    FILE_TOOLS_THROW(ThrowSite::WriteDeviceName, FileFailure(path, ERROR_BAD_DEVICE));
 }
 
 }  // namespace
 
 void ReadTxtFileToBuffer(const std::wstring& path, std::wstring& buffer, FileEncoding encoding) {
-  if (RejectEmbeddedNul(path)) FILE_TOOLS_THROW(1651, FileFailure(path, ERROR_INVALID_PARAMETER));
+  if (RejectEmbeddedNul(path))
+    FILE_TOOLS_THROW(ThrowSite::ReadPathHoldsNul, FileFailure(path, ERROR_INVALID_PARAMETER));
   // Sharing reading only: a writer cannot change the file under the read.
   FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) FILE_TOOLS_THROW(1651, FileCallFailure(path));
+  if (!file) FILE_TOOLS_THROW(ThrowSite::ReadOpen, FileCallFailure(path));
 
   // The whole file goes through one read call, whose count is 32 bits,
   // into buffers that must hold it.
   LARGE_INTEGER size;
-  if (!::GetFileSizeEx(file.Get(), &size)) FILE_TOOLS_THROW(1663, FileCallFailure(path));
+  if (!::GetFileSizeEx(file.Get(), &size))
+    FILE_TOOLS_THROW(ThrowSite::ReadSize, FileCallFailure(path));
   if (size.HighPart != 0 || !FitsOneRead(static_cast<ULONGLONG>(size.QuadPart), encoding))
-    FILE_TOOLS_THROW(1663, FileFailure(path, ERROR_FILE_TOO_LARGE));
+    FILE_TOOLS_THROW(ThrowSite::ReadTooLarge, FileFailure(path, ERROR_FILE_TOO_LARGE));
   const DWORD byteCount = size.LowPart;
   DWORD bytesRead = 0;
 
@@ -116,11 +118,13 @@ void ReadTxtFileToBuffer(const std::wstring& path, std::wstring& buffer, FileEnc
       // A short read leaves zeros behind the data, where the text ends.
       std::string bytes(byteCount, '\0');
       if (!::ReadFile(file.Get(), &bytes[0], byteCount, &bytesRead, nullptr))
-        FILE_TOOLS_THROW(1675, FileCallFailure(path));
+        FILE_TOOLS_THROW(ThrowSite::ReadBytes, FileCallFailure(path));
       if (encoding == Utf8) {
-        if (!StringTools::Utf8ToWide(bytes, buffer)) FILE_TOOLS_THROW(1684, EncodingError());
+        if (!StringTools::Utf8ToWide(bytes, buffer))
+          FILE_TOOLS_THROW(ThrowSite::ReadUtf8, EncodingError());
       } else {
-        if (!StringTools::AnsiToWide(bytes, buffer)) FILE_TOOLS_THROW(1692, EncodingError());
+        if (!StringTools::AnsiToWide(bytes, buffer))
+          FILE_TOOLS_THROW(ThrowSite::ReadAnsi, EncodingError());
       }
       break;
     }
@@ -129,7 +133,7 @@ void ReadTxtFileToBuffer(const std::wstring& path, std::wstring& buffer, FileEnc
       // least one zero unit behind them to end the text.
       std::vector<wchar_t> units(byteCount / 2 + 2, L'\0');
       if (!::ReadFile(file.Get(), units.data(), byteCount, &bytesRead, nullptr))
-        FILE_TOOLS_THROW(1701, FileCallFailure(path));
+        FILE_TOOLS_THROW(ThrowSite::ReadUtf16, FileCallFailure(path));
       buffer.assign(units.data());
       break;
     }
@@ -147,7 +151,8 @@ std::wstring ReplacementName(const std::wstring& directory, unsigned attempt) {
 
 void WriteTxtFileWith(const std::wstring& path, std::wstring& buffer, FileEncoding encoding,
                       WriteCall write, ReplaceCall replace, RenameCall rename) {
-  if (RejectEmbeddedNul(path)) FILE_TOOLS_THROW(1731, FileFailure(path, ERROR_INVALID_PARAMETER));
+  if (RejectEmbeddedNul(path))
+    FILE_TOOLS_THROW(ThrowSite::WritePathHoldsNul, FileFailure(path, ERROR_INVALID_PARAMETER));
   // Encoded first: a text that cannot be encoded leaves the file alone.
   // Conversions stop at the text's first NUL; UTF-16 keeps every unit.
   std::string narrow;
@@ -155,12 +160,14 @@ void WriteTxtFileWith(const std::wstring& path, std::wstring& buffer, FileEncodi
   DWORD byteCount = 0;
   switch (encoding) {
     case Ansi:
-      if (!StringTools::WideToAnsi(buffer, narrow)) FILE_TOOLS_THROW(1740, EncodingError());
+      if (!StringTools::WideToAnsi(buffer, narrow))
+        FILE_TOOLS_THROW(ThrowSite::WriteAnsi, EncodingError());
       bytes = narrow.data();
       byteCount = static_cast<DWORD>(narrow.size());
       break;
     case Utf8:
-      if (!StringTools::WideToUtf8(buffer, narrow)) FILE_TOOLS_THROW(1745, EncodingError());
+      if (!StringTools::WideToUtf8(buffer, narrow))
+        FILE_TOOLS_THROW(ThrowSite::WriteUtf8, EncodingError());
       bytes = narrow.data();
       byteCount = static_cast<DWORD>(narrow.size());
       break;
@@ -169,7 +176,7 @@ void WriteTxtFileWith(const std::wstring& path, std::wstring& buffer, FileEncodi
       byteCount = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
       break;
     default:
-      FILE_TOOLS_THROW(1750, EncodingError());
+      FILE_TOOLS_THROW(ThrowSite::WriteUnknownEncoding, EncodingError());
   }
 
   // A device is never opened, not even to look.
@@ -187,11 +194,11 @@ void WriteTxtFileWith(const std::wstring& path, std::wstring& buffer, FileEncodi
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     oldFileThere = old.IsValid();
     if (!oldFileThere && ::GetLastError() != ERROR_FILE_NOT_FOUND)
-      FILE_TOOLS_THROW(1731, FileCallFailure(path));
+      FILE_TOOLS_THROW(ThrowSite::WriteOldFileNotFree, FileCallFailure(path));
     BY_HANDLE_FILE_INFORMATION information;
     if (oldFileThere && ::GetFileInformationByHandle(old.Get(), &information)) {
       if (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-        FILE_TOOLS_THROW(1731, FileFailure(path, ERROR_ACCESS_DENIED));
+        FILE_TOOLS_THROW(ThrowSite::WriteOldFileReadOnly, FileFailure(path, ERROR_ACCESS_DENIED));
       // The new file takes them from the start, so that a rename keeps them
       // where ReplaceFileW does not.
       const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
@@ -204,7 +211,7 @@ void WriteTxtFileWith(const std::wstring& path, std::wstring& buffer, FileEncodi
   // until the new one is complete.
   std::wstring replacement;
   FileHandle file(CreateReplacement(full, attributes, replacement));
-  if (!file) FILE_TOOLS_THROW(1731, FileCallFailure(path));
+  if (!file) FILE_TOOLS_THROW(ThrowSite::WriteCreateReplacement, FileCallFailure(path));
   DWORD bytesWritten = 0;
   DWORD error = 0;
   if (!write(file.Get(), bytes, byteCount, &bytesWritten, nullptr))
@@ -214,14 +221,14 @@ void WriteTxtFileWith(const std::wstring& path, std::wstring& buffer, FileEncodi
   file.Reset(INVALID_HANDLE_VALUE);
   if (error != 0) {
     ::DeleteFileW(replacement.c_str());
-    FILE_TOOLS_THROW(1772, FileFailure(path, error));
+    FILE_TOOLS_THROW(ThrowSite::WriteReplacement, FileFailure(path, error));
   }
 
   bool keep = false;
   error = PutInPlace(full, replacement, oldFileThere, replace, rename, keep);
   if (error != 0) {
     if (!keep) ::DeleteFileW(replacement.c_str());
-    FILE_TOOLS_THROW(1780, FileFailure(path, error));
+    FILE_TOOLS_THROW(ThrowSite::WritePutInPlace, FileFailure(path, error));
   }
 }
 

@@ -1,14 +1,9 @@
 #pragma once
 // A transfer on a worker thread of its own, which runs the whole transfer
 // as one blocking call that starts as soon as the constructor returns.
-//
-// Every notification arrives on that thread. WaitForCompletion returns once
-// the transfer has ended and its last notification has been delivered (at
-// once when called from a notification). Releasing the service never
-// cancels it: the destructor waits for the end, then joins the thread;
-// released from one of its own notifications, it returns at once and the
-// thread ends by itself after the transfer. Only the observer can stop the
-// transfer early, by refusing a block.
+// Notifications, waiting and releasing: a loner's, as IService.h states.
+// WaitForCompletion waits by a call queued behind that blocking one; the
+// destructor waits for the end, then joins the thread.
 
 #include <boost/shared_ptr.hpp>
 

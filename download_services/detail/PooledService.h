@@ -4,15 +4,12 @@
 //
 // The constructor builds the transfer on the shared worker, building the
 // worker and the services manager when there are none, and registers its
-// easy handle with the pool; it returns without waiting for data. Every
-// notification arrives on the shared worker. Releasing the service takes
-// the handle out of the pool and destroys the transfer there, before the
-// destructor returns: a transfer still running tells its observer
-// Cancelled, one that has ended tells nothing more. The release reaches the
-// pool it registered with, never a manager, so it also works (and starts
-// nothing) after the manager is gone. It may run on any thread, the shared
-// worker included, but never inside a notification that libcurl delivers
-// for this very transfer.
+// easy handle with the pool; it returns without waiting for data.
+// Notifications, waiting and releasing: a pooled transfer's, as IService.h
+// states. The release takes the handle out of the pool and destroys the
+// transfer on the shared worker, before the destructor returns. It reaches
+// the pool it registered with, never a manager, so it also works (and
+// starts nothing) after the manager is gone.
 
 #include <curl/curl.h>
 

@@ -122,12 +122,23 @@ const ReplyCase kReplyCases[] = {
      Completed, 3000, 0},
 };
 
+// Shortens the stall time of the transfers made while it lives; the default
+// comes back when it ends, also when a test fails inside its scope.
+class StallSecondsOverride {
+ public:
+  explicit StallSecondsOverride(long seconds) {
+    detail::Service::SetStallSecondsForTesting(seconds);
+  }
+  ~StallSecondsOverride() { detail::Service::SetStallSecondsForTesting(0); }
+  StallSecondsOverride(const StallSecondsOverride&) = delete;
+  StallSecondsOverride& operator=(const StallSecondsOverride&) = delete;
+};
+
 const long kStallSeconds = 2;
 
 class ServiceReply : public ::testing::TestWithParam<ReplyCase> {
  protected:
-  static void SetUpTestSuite() { detail::Service::SetStallSecondsForTesting(kStallSeconds); }
-  static void TearDownTestSuite() { detail::Service::SetStallSecondsForTesting(0); }
+  StallSecondsOverride stall_{kStallSeconds};
 };
 
 TEST_P(ServiceReply, EndsWithItsStatusAndPassesTheBodyOn) {
@@ -156,9 +167,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ServiceReply, ::testing::ValuesIn(kReplyCases),
                            return std::string(info.param.name);
                          });
 
-// The limit a transfer gets unless a test shortens it; a stall test cannot
-// wait that long.
-TEST(ServiceStallLimit, WithoutTheOverrideATransferStallsBelowOneBytePerSecondForSixtySeconds) {
+// The limit a transfer hands to libcurl unless a test shortens it; a stall
+// test cannot wait that long.
+TEST(ServiceStallLimit, IsOneBytePerSecondForSixtySecondsOutsideAnOverridesScope) {
   const std::string url = HttpTestServer::Url("/data", HttpTestServer::NewTag());
   auto observer = NewObserver();
   const auto limit = [&] {
@@ -166,10 +177,11 @@ TEST(ServiceStallLimit, WithoutTheOverrideATransferStallsBelowOneBytePerSecondFo
   };
   EXPECT_EQ(limit().bytesPerSecond, 1);
   EXPECT_EQ(limit().seconds, 60);
-  detail::Service::SetStallSecondsForTesting(5);
-  EXPECT_EQ(limit().seconds, 5);
-  detail::Service::SetStallSecondsForTesting(0);
-  EXPECT_EQ(limit().seconds, 60);
+  {
+    StallSecondsOverride shorter(5);
+    EXPECT_EQ(limit().seconds, 5);
+  }
+  EXPECT_EQ(limit().seconds, 60) << "the override outlived its scope";
 }
 
 TEST(ServiceReplyBlocks, DataBlocksCarryTheTotalSizeOfTheReply) {

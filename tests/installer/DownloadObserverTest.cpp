@@ -285,6 +285,28 @@ TEST_F(ObserverSequences, FailedWriteRefusesTheBlockAndDeletes) {
   EXPECT_FALSE(observer.IsDone()) << "a failed download never turns done";
 }
 
+// A write that reports success for half the block, as WriteFile may.
+BOOL WINAPI WriteHalf(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD written,
+                      LPOVERLAPPED overlapped) {
+  return ::WriteFile(file, bytes, count / 2, written, overlapped);
+}
+
+TEST_F(ObserverSequences, ShortWriteRefusesTheBlockAndDeletes) {
+  ProgressSink sink;
+  std::atomic<std::int32_t> percent(0);
+  {
+    DownloadObserver observer(Target, percent, sink.Window(), &WriteHalf);
+    hftp::DataChunk block("abcdef", 6, hftp::Data, 6);
+    EXPECT_FALSE(observer.Notify(&block, &block));
+    EXPECT_TRUE(observer.HasFailed());
+    hftp::DataChunk end(nullptr, 0, hftp::Completed, 6);
+    observer.Notify(&end, &end);
+    EXPECT_FALSE(observer.IsDone());
+  }
+  EXPECT_FALSE(Exists(Target)) << "a file of half the block is left: " << ReadFile(Target);
+  EXPECT_EQ(0, percent.load());
+}
+
 TEST(DownloadPercentage, OfBytesWrittenAndTotalSize) {
   struct {
     std::uint64_t written;

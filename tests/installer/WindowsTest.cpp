@@ -168,6 +168,13 @@ TEST_F(ProgressWindow, TextLiesLeftOfTheMiddleOfItsClientArea) {
   EXPECT_EQ("(16, 165)-(275, 185)", Text(ProgressDialog::TextRect(client))) << Text(client);
 }
 
+// A client area of odd size: its halves are truncated, never rounded up.
+TEST(DialogText, HalvesOfAnOddSizedClientAreaAreTruncated) {
+  const RECT odd = {0, 0, 643, 371};
+  EXPECT_EQ("(16, 165)-(321, 185)", Text(ProgressDialog::TextRect(odd)));
+  EXPECT_EQ("(16, 155)-(321, 185)", Text(ErrorDialog::TextRect(odd)));
+}
+
 // The error window through the export, as the script calls it.
 TEST(ErrorWindow, ButtonsAndClosing) {
   InstallerHost host;

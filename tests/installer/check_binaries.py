@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the DLL exports exactly its table, undecorated, at fixed
-ordinals."""
+ordinals, and holds a bitmap for each bitmap id (IDB_X) that the resource
+ids header given defines, and no other."""
 import pathlib
 import re
 import subprocess
@@ -38,11 +39,45 @@ def exports(dump):
     return table
 
 
+def bitmap_resources(dump):
+    """The ids of the resources of type RT_BITMAP (2): in the resource tree
+    that objdump prints, the entries under the type's entry, one level down."""
+    ids = set()
+    in_bitmaps = False
+    section = dump.split("The .rsrc Resource Directory section:", 1)[1]
+    for line in section.splitlines():
+        m = re.match(r"[0-9a-f]+( +)Entry: ID: 0x([0-9a-f]+)", line)
+        if not m:
+            continue
+        depth, number = len(m.group(1)), int(m.group(2), 16)
+        if depth == 3:
+            in_bitmaps = number == 2
+        elif depth == 5 and in_bitmaps:
+            ids.add(number)
+    return ids
+
+
+def bitmap_ids(header):
+    """name -> number of each IDB_ define."""
+    return {m.group(1): int(m.group(2)) for m in
+            re.finditer(r"^#define (IDB_\w+) (\d+)", header.read_text(), re.M)}
+
+
 def main():
     dll = pathlib.Path(sys.argv[1])
+    resource_ids = pathlib.Path(sys.argv[2])
     failures = []
 
-    table = exports(objdump(dll))
+    dump = objdump(dll)
+    expected = bitmap_ids(resource_ids)
+    held = bitmap_resources(dump)
+    for name, number in sorted(expected.items()):
+        if number not in held:
+            failures.append(f"bitmap {name} ({number}) is not in the resources")
+    for number in sorted(held - set(expected.values())):
+        failures.append(f"bitmap {number} is in the resources but not in {resource_ids.name}")
+
+    table = exports(dump)
     if table != EXPORTS:
         failures.append(f"exports {sorted(table.items(), key=lambda kv: str(kv[1]))} != {EXPORTS}")
     for name in table:

@@ -537,7 +537,7 @@ TEST_F(Directories, CopyOfADeviceNamedFileTakesARepairedName) {
 TEST_F(Directories, CopyFailuresCarryTheirDetails) {
   const CopyFailure missing = CopyFailureOf(At(L"missing.txt"), At(L"out"));
   ASSERT_TRUE(missing.thrown);
-  EXPECT_EQ(630, missing.line);
+  EXPECT_EQ(ThrowSite::CopyFailed, missing.line);
   EXPECT_EQ(ERROR_FILE_NOT_FOUND, missing.code);
   EXPECT_EQ(At(L"missing.txt"), missing.path);
   EXPECT_EQ(At(L"out"), missing.directory);
@@ -548,7 +548,7 @@ TEST_F(Directories, CopyFailuresCarryTheirDetails) {
   Put(At(L"a.txt"));
   const CopyFailure blocked = CopyFailureOf(At(L"a.txt"), At(L"blocker\\sub"));
   ASSERT_TRUE(blocked.thrown);
-  EXPECT_EQ(593, blocked.line);
+  EXPECT_EQ(ThrowSite::CopyTargetDirectory, blocked.line);
   EXPECT_NE(0, blocked.code);
   EXPECT_EQ(At(L"blocker\\sub"), blocked.directory);
   EXPECT_EQ(L"a.txt", blocked.name);

@@ -240,7 +240,7 @@ TEST(FileNameErrors, CorrectiveCharacterMustBeLegalAndNotSpaceOrDot) {
     const Failure failure = FailureOf([c] { FixNameErrors(L"r", c, L"e", L"s", L"p"); });
     EXPECT_EQ("IllegalCorrectiveChar", failure.type) << int(c);
     EXPECT_EQ(c, failure.characterValue) << int(c);
-    EXPECT_EQ(1493, failure.line);
+    EXPECT_EQ(ThrowSite::CorrectiveCharRefused, failure.line);
     EXPECT_EQ("FileTools", failure.file);
     EXPECT_EQ((Tags{"char", "prefix", "root", "suffix", "extension"}), failure.present);
     EXPECT_EQ(L"p", failure.prefix);
@@ -254,7 +254,7 @@ TEST(FileNameErrors, DecorationLimitAndEmptyName) {
   // 1 + 255 = 256: too long, whatever the root.
   Failure failure = FailureOf([] { FixNameErrors(L"r", L'-', std::wstring(255, L'e'), L"", L""); });
   EXPECT_EQ("TooLongFileNameDecor", failure.type);
-  EXPECT_EQ(1514, failure.line);
+  EXPECT_EQ(ThrowSite::NameDecorTooLong, failure.line);
   EXPECT_EQ((Tags{"prefix", "root", "suffix", "extension"}), failure.present);
   EXPECT_EQ(std::wstring(255, L'e'), failure.extension);
 
@@ -271,7 +271,7 @@ TEST(FileNameErrors, DecorationLimitAndEmptyName) {
   for (wchar_t c : {L'-', L'x'}) {
     failure = FailureOf([c] { FixNameErrors(L"", c, L"", L"", L""); });
     EXPECT_EQ("EmptyFileName", failure.type);
-    EXPECT_EQ(1523, failure.line);
+    EXPECT_EQ(ThrowSite::NameEmpty, failure.line);
     EXPECT_TRUE(failure.present.empty());
   }
 }
@@ -343,7 +343,7 @@ TEST_F(ChoosingNames, VariantsRunOutWhenTheCounterNoLongerFits) {
   const std::wstring given = dir + L"\\";
   const Failure failure = FailureOf([&] { ChooseName(given, L"a", L'-', extension); });
   EXPECT_EQ("FileNameVariantsHaveRunOut", failure.type);
-  EXPECT_EQ(1577, failure.line);
+  EXPECT_EQ(ThrowSite::NameVariantsTooLong, failure.line);
   EXPECT_EQ((Tags{"directory", "prefix", "root", "suffix", "extension"}), failure.present);
   EXPECT_EQ(given, failure.directory);
   EXPECT_EQ(L"", failure.prefix);

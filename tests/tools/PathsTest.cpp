@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -426,8 +425,10 @@ TEST(PathDrives, DevicePathToDrivePathMatchesWholeComponents) {
 
 // Another program maps and unmaps a drive letter meanwhile: a list of the
 // drives grows between the calls that size and read it, and may even miss
-// C: while the other drive is being defined.
+// C: while the other drive is being defined. The lookups run from before
+// the first change until after the last of a known number of changes.
 TEST(PathDrives, DevicePathToDrivePathWhileTheDrivesChange) {
+  const int kChanges = 200;
   wchar_t target[MAX_PATH] = {};
   ASSERT_NE(0u, ::QueryDosDeviceW(L"C:", target, MAX_PATH));
   const std::wstring device = target;
@@ -443,29 +444,30 @@ TEST(PathDrives, DevicePathToDrivePathWhileTheDrivesChange) {
     }
   }
 
-  std::atomic<bool> stop(false);
-  std::atomic<int> changes(0);
-  HANDLE started = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ASSERT_NE(nullptr, started);
+  Tools::ProcessHandle looking(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  Tools::ProcessHandle changed(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  ASSERT_TRUE(looking && changed);
+  int mapped = 0;  // only mappings that took place count
   std::thread mapper([&] {
-    while (!stop) {
+    ::WaitForSingleObject(looking.Get(), INFINITE);
+    while (mapped < kChanges) {
       TestSupport::MappedDrive drive(L'K', folder);
-      ++changes;
-      ::SetEvent(started);
+      if (!drive.Mapped()) break;
+      ++mapped;
     }
+    ::SetEvent(changed.Get());
   });
-  ::WaitForSingleObject(started, INFINITE);
+  int lookups = 0;
   int wrong = 0;
-  for (int i = 0; i < 3000; ++i) {
+  ::SetEvent(looking.Get());
+  do {
     if (DevicePathToDrivePath(device + L"\\x", L"fallback") != L"C:\\x") ++wrong;
-  }
-  const int changesDuringLookups = changes;
-  stop = true;
+    ++lookups;
+  } while (::WaitForSingleObject(changed.Get(), 0) == WAIT_TIMEOUT);
   mapper.join();
-  ::CloseHandle(started);
   ::RemoveDirectoryW(folder.c_str());
-  EXPECT_EQ(0, wrong) << "of 3000 lookups, with " << changesDuringLookups << " changes";
-  EXPECT_GT(changesDuringLookups, 1);
+  EXPECT_EQ(kChanges, mapped) << "a mapping failed";
+  EXPECT_EQ(0, wrong) << "of " << lookups << " lookups during " << mapped << " changes";
 }
 
 TEST(PathModules, ModuleDirectory) {

@@ -180,7 +180,7 @@ TEST_F(TextFiles, EncodingOutsideTheThreeReadsNothingAndWritesNothing) {
     std::wstring text = L"text";
     const Failure failure = FailureOf([&] { WriteTxtFileFromBuffer(path, text, encoding); });
     EXPECT_TRUE(failure.encoding) << "encoding " << encoding;
-    EXPECT_EQ(1750, failure.line);
+    EXPECT_EQ(FT::ThrowSite::WriteUnknownEncoding, failure.line);
     EXPECT_EQ("content", Bytes()) << "the old file survives";
   }
 }
@@ -192,7 +192,7 @@ TEST_F(TextFiles, PathHoldingANulIsRefusedUntouched) {
   const Failure written = FailureOf([&] { WriteTxtFileFromBuffer(longer, text, Utf8); });
   EXPECT_TRUE(written.fileSystem);
   EXPECT_EQ(ERROR_INVALID_PARAMETER, written.code.value());
-  EXPECT_EQ(1731, written.line);
+  EXPECT_EQ(FT::ThrowSite::WritePathHoldsNul, written.line);
   EXPECT_EQ(longer, written.path);
   EXPECT_EQ("content", Bytes());
 
@@ -200,7 +200,7 @@ TEST_F(TextFiles, PathHoldingANulIsRefusedUntouched) {
   const Failure read = FailureOf([&] { ReadTxtFileToBuffer(longer, buffer, Utf8); });
   EXPECT_TRUE(read.fileSystem);
   EXPECT_EQ(ERROR_INVALID_PARAMETER, read.code.value());
-  EXPECT_EQ(1651, read.line);
+  EXPECT_EQ(FT::ThrowSite::ReadPathHoldsNul, read.line);
   EXPECT_EQ(L"kept", buffer);
 }
 
@@ -215,7 +215,7 @@ TEST_F(TextFiles, MissingFileFailsWithItsErrorAndPath) {
   ASSERT_TRUE(failure.hasPath);
   EXPECT_EQ(missing, failure.path);
   EXPECT_EQ("FileTools", failure.file);
-  EXPECT_EQ(1651, failure.line);
+  EXPECT_EQ(FT::ThrowSite::ReadOpen, failure.line);
   EXPECT_EQ(L"kept", buffer);
 }
 
@@ -228,7 +228,7 @@ TEST_F(TextFiles, WriteIntoMissingDirectoryFailsAtCreation) {
   EXPECT_EQ(ERROR_PATH_NOT_FOUND, failure.code.value());
   ASSERT_TRUE(failure.hasPath);
   EXPECT_EQ(target, failure.path);
-  EXPECT_EQ(1731, failure.line);
+  EXPECT_EQ(FT::ThrowSite::WriteOldFileNotFree, failure.line);
 }
 
 TEST_F(TextFiles, ReadsShareButAWriterIsLockedOut) {
@@ -243,7 +243,7 @@ TEST_F(TextFiles, ReadsShareButAWriterIsLockedOut) {
   EXPECT_TRUE(failure.fileSystem);
   ASSERT_TRUE(failure.hasCode);
   EXPECT_EQ(ERROR_SHARING_VIOLATION, failure.code.value());
-  EXPECT_EQ(1731, failure.line);
+  EXPECT_EQ(FT::ThrowSite::WriteOldFileNotFree, failure.line);
   EXPECT_EQ("abc", Bytes()) << "the file was not touched";
 }
 
@@ -258,7 +258,7 @@ TEST_F(TextFiles, ReadOfAFileOpenForWritingFails) {
   EXPECT_TRUE(failure.fileSystem);
   ASSERT_TRUE(failure.hasCode);
   EXPECT_EQ(ERROR_SHARING_VIOLATION, failure.code.value());
-  EXPECT_EQ(1651, failure.line);
+  EXPECT_EQ(FT::ThrowSite::ReadOpen, failure.line);
   EXPECT_EQ(L"kept", buffer);
 }
 
@@ -274,7 +274,7 @@ TEST_F(TextFiles, TextBeyondTheAnsiCodePageLeavesTheFileAlone) {
   EXPECT_FALSE(failure.hasCode);
   EXPECT_FALSE(failure.hasPath);
   EXPECT_EQ("FileTools", failure.file);
-  EXPECT_EQ(1740, failure.line);
+  EXPECT_EQ(FT::ThrowSite::WriteAnsi, failure.line);
   EXPECT_EQ(text, buffer);
   EXPECT_EQ("old content", Bytes()) << "the old file survives";
 }
@@ -303,7 +303,8 @@ TEST_F(TextFiles, FileTooLargeForOneReadSaysSo) {
       EXPECT_TRUE(failure.fileSystem) << bytes << " bytes, encoding " << encoding;
       EXPECT_EQ(ERROR_FILE_TOO_LARGE, failure.code.value())
           << bytes << " bytes, encoding " << encoding;
-      EXPECT_EQ(1663, failure.line) << bytes << " bytes, encoding " << encoding;
+      EXPECT_EQ(FT::ThrowSite::ReadTooLarge, failure.line)
+          << bytes << " bytes, encoding " << encoding;
       EXPECT_EQ(L"kept", buffer);
     }
   }
@@ -371,7 +372,7 @@ TEST_F(TextFileReplacement, FailedWriteLeavesTheOldFileAndNoOtherFile) {
           FailureOf([&] { FT::detail::WriteTxtFileWith(path, text, Utf8, write.write); });
       EXPECT_TRUE(failure.fileSystem) << write.name;
       EXPECT_EQ(static_cast<int>(write.error), failure.code.value()) << write.name;
-      EXPECT_EQ(1772, failure.line) << write.name;
+      EXPECT_EQ(FT::ThrowSite::WriteReplacement, failure.line) << write.name;
       EXPECT_EQ(path, failure.path) << write.name;
       EXPECT_EQ(oldFile ? "old content" : "<no file>", Bytes()) << write.name;
       EXPECT_EQ(std::vector<std::wstring>(oldFile ? 1 : 0, L"kept.txt"), Names()) << write.name;
@@ -396,7 +397,7 @@ TEST_F(TextFileReplacement, NewTextTakesThePlaceAndTheAttributesOfTheOld) {
   text = L"third";
   const Failure failure = FailureOf([&] { WriteTxtFileFromBuffer(path, text, Utf8); });
   EXPECT_EQ(ERROR_ACCESS_DENIED, failure.code.value());
-  EXPECT_EQ(1731, failure.line);
+  EXPECT_EQ(FT::ThrowSite::WriteOldFileReadOnly, failure.line);
   EXPECT_EQ("second", Bytes());
   EXPECT_EQ(std::vector<std::wstring>(1, L"kept.txt"), Names());
 }
@@ -468,7 +469,7 @@ TEST_F(TextFileReplacement, PutInPlaceWhateverReplaceFileLeaves) {
       const Failure failure = FailureOf(write);
       EXPECT_TRUE(failure.fileSystem) << c.name;
       EXPECT_EQ(c.error, static_cast<DWORD>(failure.code.value())) << c.name;
-      EXPECT_EQ(1780, failure.line) << c.name;
+      EXPECT_EQ(FT::ThrowSite::WritePutInPlace, failure.line) << c.name;
     }
     EXPECT_EQ(c.bytes, Bytes()) << c.name;
     std::vector<std::wstring> names = Names();
@@ -515,7 +516,7 @@ TEST_F(TextFileReplacement, LongPathAsGivenAndNoDeviceName) {
     const Failure failure = FailureOf([&] { WriteTxtFileFromBuffer(device, text, Utf8); });
     EXPECT_TRUE(failure.fileSystem) << Narrow(name);
     EXPECT_EQ(ERROR_BAD_DEVICE, failure.code.value()) << Narrow(name);
-    EXPECT_EQ(1731, failure.line) << Narrow(name);
+    EXPECT_EQ(FT::ThrowSite::WriteDeviceName, failure.line) << Narrow(name);
     EXPECT_EQ(device, failure.path) << Narrow(name);
     EXPECT_TRUE(Names().empty()) << Narrow(name);
   }
