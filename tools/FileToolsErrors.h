@@ -80,9 +80,11 @@ inline OSErrorCodeTag MakeOSErrorCode(unsigned long win32Error) {
 }  // namespace ErrorInfo
 
 // Where an error was thrown: the "line" of its location, whose file is
-// "FileTools". A number stands for one throwing step, the same however the
-// sources are edited or split, so that callers and logs can tell the steps
-// apart; a new step takes a number that no other uses.
+// "FileTools". A number stands for one failure as the caller sees it, the
+// same however the sources are edited or split: steps that fail the same
+// way for the caller share it (a file that cannot be created is 1731, a size
+// that cannot be had or does not fit is 1663, whatever the step), and a new
+// kind of failure takes a number that no other uses.
 namespace ThrowSite {
 // CopyFileInto: the target directory is refused or cannot be made; the copy.
 const int CopyTargetDirectory = 593;
@@ -101,7 +103,7 @@ const int NameVariantsRunOut = 1588;
 const int ReadPathHoldsNul = 1650;
 const int ReadOpen = 1651;
 const int ReadSize = 1663;
-const int ReadTooLarge = 1664;
+const int ReadTooLarge = 1663;
 const int ReadBytes = 1675;
 const int ReadUtf8 = 1684;
 const int ReadAnsi = 1692;
@@ -113,11 +115,11 @@ const int WritePathHoldsNul = 1730;
 const int WriteAnsi = 1740;
 const int WriteUtf8 = 1745;
 const int WriteUnknownEncoding = 1750;
-const int WriteFullPath = 1760;
+const int WriteFullPath = 1731;
 const int WriteDeviceName = 1761;
 const int WriteOldFileNotFree = 1731;
-const int WriteOldFileReadOnly = 1732;
-const int WriteCreateReplacement = 1765;
+const int WriteOldFileReadOnly = 1731;
+const int WriteCreateReplacement = 1731;
 const int WriteReplacement = 1772;
 const int WritePutInPlace = 1780;
 }  // namespace ThrowSite
