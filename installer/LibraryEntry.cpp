@@ -25,8 +25,6 @@ void __freeres() noexcept;
 // (scripts/patches/), which libgcc and libstdc++ never destroy.
 extern "C" void _pthread_free_static_mutexes();
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
-
 extern "C" BOOL WINAPI ArdentwickEntry(HANDLE module, DWORD reason, LPVOID reserved) {
   const BOOL result = DllMainCRTStartup(module, reason, reserved);
   // At the process's end (reserved set) the system takes everything back,
