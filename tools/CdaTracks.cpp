@@ -55,8 +55,8 @@ int TrackLengthSeconds(const CdaHeader& header) {
 }  // namespace detail
 
 const CdaHeader* ReadCdaHeader(const std::wstring& path) {
-  if (RejectEmbeddedNul(path)) return NULL;
-  if (::GetDriveTypeW(GetPathRoot(path).c_str()) != DRIVE_CDROM) return NULL;
+  // A path holding a NUL has no drive type.
+  if (GetPathDriveType(path) != DRIVE_CDROM) return NULL;
   return ReadHeaderAt(path);
 }
 

@@ -98,28 +98,25 @@ const int NameEmpty = 1523;
 const int ChooseNameDirectoryHoldsNul = 1545;
 const int NameVariantsTooLong = 1577;
 const int NameVariantsRunOut = 1588;
-// ReadTxtFileToBuffer: the path, the open, the size query, a size that
-// does not fit one read, the read, the decoding of each encoding.
+// ReadTxtFileToBuffer: the path, the open, the size (its query fails or
+// it does not fit one read), the read, the decoding of each encoding.
 const int ReadPathHoldsNul = 1650;
 const int ReadOpen = 1651;
 const int ReadSize = 1663;
-const int ReadTooLarge = 1663;
 const int ReadBytes = 1675;
 const int ReadUtf8 = 1684;
 const int ReadAnsi = 1692;
 const int ReadUtf16 = 1701;
-// WriteTxtFileFromBuffer: the path; the encoding; the path's full form and
-// a device name; the old file not free or read-only; the new file's
-// creation, its write; and putting it in the old one's place.
+// WriteTxtFileFromBuffer: the path; the encoding; a device name; the file
+// cannot be created (its full form, the old file not free or read-only,
+// the new file's creation); the new file's write; and putting it in the
+// old one's place.
 const int WritePathHoldsNul = 1730;
 const int WriteAnsi = 1740;
 const int WriteUtf8 = 1745;
 const int WriteUnknownEncoding = 1750;
-const int WriteFullPath = 1731;
 const int WriteDeviceName = 1761;
-const int WriteOldFileNotFree = 1731;
-const int WriteOldFileReadOnly = 1731;
-const int WriteCreateReplacement = 1731;
+const int WriteCannotCreate = 1731;
 const int WriteReplacement = 1772;
 const int WritePutInPlace = 1780;
 }  // namespace ThrowSite

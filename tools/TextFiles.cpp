@@ -84,7 +84,8 @@ DWORD PutInPlace(const std::wstring& path, const std::wstring& replacement, bool
 void ResolveForWrite(const std::wstring& path, std::wstring& full) {
   full = path;
   if (HasLongPathPrefix(path)) return;
-  if (!detail::FullPathOf(full)) FILE_TOOLS_THROW(ThrowSite::WriteFullPath, FileCallFailure(path));
+  if (!detail::FullPathOf(full))
+    FILE_TOOLS_THROW(ThrowSite::WriteCannotCreate, FileCallFailure(path));
   // The system's full form of a device name is '\\.\NAME'.
   const bool device =
       full.compare(0, 4, L"\\\\.\\") == 0 && full.find(L'\\', 4) == std::wstring::npos;
@@ -108,7 +109,7 @@ void ReadTxtFileToBuffer(const std::wstring& path, std::wstring& buffer, FileEnc
   if (!::GetFileSizeEx(file.Get(), &size))
     FILE_TOOLS_THROW(ThrowSite::ReadSize, FileCallFailure(path));
   if (size.HighPart != 0 || !FitsOneRead(static_cast<ULONGLONG>(size.QuadPart), encoding))
-    FILE_TOOLS_THROW(ThrowSite::ReadTooLarge, FileFailure(path, ERROR_FILE_TOO_LARGE));
+    FILE_TOOLS_THROW(ThrowSite::ReadSize, FileFailure(path, ERROR_FILE_TOO_LARGE));
   const DWORD byteCount = size.LowPart;
   DWORD bytesRead = 0;
 
@@ -194,11 +195,11 @@ void WriteTxtFileWith(const std::wstring& path, std::wstring& buffer, FileEncodi
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     oldFileThere = old.IsValid();
     if (!oldFileThere && ::GetLastError() != ERROR_FILE_NOT_FOUND)
-      FILE_TOOLS_THROW(ThrowSite::WriteOldFileNotFree, FileCallFailure(path));
+      FILE_TOOLS_THROW(ThrowSite::WriteCannotCreate, FileCallFailure(path));
     BY_HANDLE_FILE_INFORMATION information;
     if (oldFileThere && ::GetFileInformationByHandle(old.Get(), &information)) {
       if (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-        FILE_TOOLS_THROW(ThrowSite::WriteOldFileReadOnly, FileFailure(path, ERROR_ACCESS_DENIED));
+        FILE_TOOLS_THROW(ThrowSite::WriteCannotCreate, FileFailure(path, ERROR_ACCESS_DENIED));
       // The new file takes them from the start, so that a rename keeps them
       // where ReplaceFileW does not.
       const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
@@ -211,7 +212,7 @@ void WriteTxtFileWith(const std::wstring& path, std::wstring& buffer, FileEncodi
   // until the new one is complete.
   std::wstring replacement;
   FileHandle file(CreateReplacement(full, attributes, replacement));
-  if (!file) FILE_TOOLS_THROW(ThrowSite::WriteCreateReplacement, FileCallFailure(path));
+  if (!file) FILE_TOOLS_THROW(ThrowSite::WriteCannotCreate, FileCallFailure(path));
   DWORD bytesWritten = 0;
   DWORD error = 0;
   if (!write(file.Get(), bytes, byteCount, &bytesWritten, nullptr))

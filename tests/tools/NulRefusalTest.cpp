@@ -11,6 +11,7 @@
 #include "tools/Paths.h"
 #include "tools/Processes.h"
 
+#include "support/ProcessHelper.h"
 #include "support/Thrown.h"
 
 #include <gtest/gtest.h>
@@ -26,22 +27,12 @@ namespace {
 using namespace Tools::SystemTools;
 namespace FT = Tools::FileTools;
 
-std::wstring Here() {
-  wchar_t directory[MAX_PATH] = {};
-  ::GetCurrentDirectoryW(MAX_PATH, directory);
-  return directory;
-}
+using ProcessHelper::HelperPath;
 
 std::wstring SelfName() {
   wchar_t path[MAX_PATH] = {};
   ::GetModuleFileNameW(nullptr, path, MAX_PATH);
   return FT::GetFileNamePart(path);
-}
-
-std::wstring HelperPath() {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return FT::GetDirectoryPart(path) + L"\\processes_helper.exe";
 }
 
 // Whether the name choice refused the directory, with the error and the
@@ -71,7 +62,7 @@ class NulRefusal : public ::testing::Test {
 
 TEST_F(NulRefusal, EveryCallTakingANameRefusesIt) {
   const std::wstring nul(1, L'\0');
-  const std::wstring here = Here();
+  const std::wstring here = ProcessHelper::CurrentDirectory();
   const std::wstring marker = here + L"\\started";
   const std::wstring touch = L"touch \"" + marker + L"\"";
   const std::wstring victim = here + L"\\victim.txt" + nul;

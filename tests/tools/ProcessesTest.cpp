@@ -4,6 +4,8 @@
 #include "tools/Paths.h"
 #include "tools/SessionQueries.h"
 
+#include "support/ProcessHelper.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -17,19 +19,9 @@ using Tools::ProcessHandle;
 
 namespace {
 
-const wchar_t HelperName[] = L"processes_helper.exe";
-
-std::wstring HelperPath() {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return Tools::FileTools::GetDirectoryPart(path) + L"\\" + HelperName;
-}
-
-std::wstring CurrentDirectory() {
-  wchar_t directory[MAX_PATH] = {};
-  ::GetCurrentDirectoryW(MAX_PATH, directory);
-  return directory;
-}
+using ProcessHelper::CurrentDirectory;
+using ProcessHelper::HelperName;
+using ProcessHelper::HelperPath;
 
 // The report file of the helper's "report" mode, split into lines.
 std::vector<std::wstring> ReadReport(const std::wstring& path) {

@@ -228,7 +228,7 @@ TEST_F(TextFiles, WriteIntoMissingDirectoryFailsAtCreation) {
   EXPECT_EQ(ERROR_PATH_NOT_FOUND, failure.code.value());
   ASSERT_TRUE(failure.hasPath);
   EXPECT_EQ(target, failure.path);
-  EXPECT_EQ(FT::ThrowSite::WriteOldFileNotFree, failure.line);
+  EXPECT_EQ(FT::ThrowSite::WriteCannotCreate, failure.line);
 }
 
 TEST_F(TextFiles, ReadsShareButAWriterIsLockedOut) {
@@ -243,7 +243,7 @@ TEST_F(TextFiles, ReadsShareButAWriterIsLockedOut) {
   EXPECT_TRUE(failure.fileSystem);
   ASSERT_TRUE(failure.hasCode);
   EXPECT_EQ(ERROR_SHARING_VIOLATION, failure.code.value());
-  EXPECT_EQ(FT::ThrowSite::WriteOldFileNotFree, failure.line);
+  EXPECT_EQ(FT::ThrowSite::WriteCannotCreate, failure.line);
   EXPECT_EQ("abc", Bytes()) << "the file was not touched";
 }
 
@@ -303,8 +303,7 @@ TEST_F(TextFiles, FileTooLargeForOneReadSaysSo) {
       EXPECT_TRUE(failure.fileSystem) << bytes << " bytes, encoding " << encoding;
       EXPECT_EQ(ERROR_FILE_TOO_LARGE, failure.code.value())
           << bytes << " bytes, encoding " << encoding;
-      EXPECT_EQ(FT::ThrowSite::ReadTooLarge, failure.line)
-          << bytes << " bytes, encoding " << encoding;
+      EXPECT_EQ(FT::ThrowSite::ReadSize, failure.line) << bytes << " bytes, encoding " << encoding;
       EXPECT_EQ(L"kept", buffer);
     }
   }
@@ -397,7 +396,7 @@ TEST_F(TextFileReplacement, NewTextTakesThePlaceAndTheAttributesOfTheOld) {
   text = L"third";
   const Failure failure = FailureOf([&] { WriteTxtFileFromBuffer(path, text, Utf8); });
   EXPECT_EQ(ERROR_ACCESS_DENIED, failure.code.value());
-  EXPECT_EQ(FT::ThrowSite::WriteOldFileReadOnly, failure.line);
+  EXPECT_EQ(FT::ThrowSite::WriteCannotCreate, failure.line);
   EXPECT_EQ("second", Bytes());
   EXPECT_EQ(std::vector<std::wstring>(1, L"kept.txt"), Names());
 }
