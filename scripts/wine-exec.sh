@@ -23,11 +23,21 @@ fi
 scratch=$(mktemp -d "$win_root/scratch/$name.XXXXXX")
 cd "$scratch"
 status=0
+# The report's flag comes last, so that it wins over one a caller passed.
+# The program's output goes to a file that is followed here: a process
+# started on its behalf that outlives it (Wine's desktop process, say)
+# inherits the file, never the caller's pipe, whose end CTest would wait for.
+output=$(mktemp "$WINEPREFIX/../output.$name.XXXXXX")
+wine "C:\\ardentwick\\bin\\$name.exe" "$@" --gtest_output=xml:gtest-report.xml >"$output" 2>&1 &
+program=$!
+tail -s 0.1 -n +1 -f --pid="$program" -- "$output" &
+follower=$!
+wait "$program" || status=$?
+wait "$follower" || true
+rm -f -- "$output"
 # A program that dies of an unhandled exception can still end with status
 # 0 under Wine: only a run that got as far as writing GoogleTest's report
-# has finished. The report's flag comes last, so that it wins over one a
-# caller passed.
-wine "C:\\ardentwick\\bin\\$name.exe" "$@" --gtest_output=xml:gtest-report.xml || status=$?
+# has finished.
 if [ ! -s gtest-report.xml ]; then
   echo "wine-exec: $name ended before its run was complete (status $status)" >&2
   [ "$status" -ne 0 ] || status=1
